@@ -1,0 +1,14 @@
+#include "register/AnaFormfrm.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MALVORAN"));
+    AnaFormfrm window;
+    if (!window.load())
+        return 0;
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,79 @@
+#include "data/SqlTexts.h"
+
+#include "data/ValueSets.h"
+
+#include <QLocale>
+
+namespace SqlTexts {
+
+QString ToJetDate(const QDate &date)
+{
+    const QString month = (QStringLiteral("0") + QString::number(date.month())).right(2);
+    const QString day = (QStringLiteral("0") + QString::number(date.day())).right(2);
+    return month + QLatin1Char('/') + day + QLatin1Char('/') + QString::number(date.year());
+}
+
+QString JetDateLiteral(const QDate &date)
+{
+    return QLatin1Char('#') + ToJetDate(date) + QLatin1Char('#');
+}
+
+QString DateDisplayFormat(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString DateDisplayFormat(const DbValue &value)
+{
+    return value.isNull() ? QString() : DateDisplayFormat(value.toDate());
+}
+
+QString AmountDisplayFormat(Currency amount)
+{
+    const QLocale locale;
+    std::int64_t v = amount.tenThousandths;
+    const bool negative = v < 0;
+    if (negative)
+        v = -v;
+    // Round half away from zero to hundredths.
+    std::int64_t cents = (v + 50) / 100;
+    const std::int64_t whole = cents / 100;
+    cents %= 100;
+    QString digits = QString::number(whole);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(i, locale.groupSeparator());
+    QString s = digits + locale.decimalPoint() + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    if (negative && (whole || cents))
+        s.prepend(locale.negativeSign());
+    return s;
+}
+
+QString NoteExcerpt(const DbValue &note, bool withEllipsis)
+{
+    const QString text = note.isNull() ? QString() : note.toText();
+    if (text.size() <= 30)
+        return text;
+    return text.left(30) + (withEllipsis ? QStringLiteral("...") : QString());
+}
+
+QString ReportQuery()
+{
+    return QStringLiteral("SELECT c.*, f.Adi AS FirmaAdi, b.Adi AS BankaAdi, ce.Adi AS CiroEdenAdi ")
+        + QStringLiteral("FROM (((Cekler c ") + QStringLiteral("LEFT JOIN Firmalar f ON c.FirmaID = f.ID) ")
+        + QStringLiteral("LEFT JOIN Bankalar b ON c.BankaID = b.ID) ")
+        + QStringLiteral("LEFT JOIN CiroEdenler ce ON c.CiroEdenID = ce.ID) ");
+}
+
+QString ReportFilter(const QDate &from, const QDate &to, const QString &chequeType, const QString &status)
+{
+    // The type and status are texts of the program's own fixed lists, never typed.
+    QString where = QStringLiteral("c.IslemTarihi BETWEEN #") + ToJetDate(from) + QStringLiteral("# AND #")
+        + ToJetDate(to) + QStringLiteral("#");
+    if (chequeType != ValueSets::FilterAllItem)
+        where += QStringLiteral(" AND c.CekTipi = '") + chequeType + QStringLiteral("'");
+    if (status != ValueSets::FilterAllItem)
+        where += QStringLiteral(" AND c.Durum = '") + status + QStringLiteral("'");
+    return where;
+}
+
+} // namespace SqlTexts

@@ -1,0 +1,28 @@
+#pragma once
+// The SQL pieces and display formats that every cheque list shares.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+
+namespace SqlTexts {
+
+// mm/dd/yyyy, whatever the regional settings; the caller puts '#' around it.
+QString ToJetDate(const QDate &date);
+// "#mm/dd/yyyy#"
+QString JetDateLiteral(const QDate &date);
+// dd.mm.yyyy; empty text for a null or invalid date.
+QString DateDisplayFormat(const DbValue &value);
+QString DateDisplayFormat(const QDate &date);
+// "#,##0.00" with the separators of the system's locale.
+QString AmountDisplayFormat(Currency amount);
+// The first 30 characters of a note, "..." after them when it is longer (withEllipsis).
+QString NoteExcerpt(const DbValue &note, bool withEllipsis = true);
+
+// The head of every cheque list's query, ending in a blank.
+QString ReportQuery();
+// The main window's filter: the transaction-date range, then type and status unless "Tümü".
+QString ReportFilter(const QDate &from, const QDate &to, const QString &chequeType, const QString &status);
+
+} // namespace SqlTexts

@@ -1,0 +1,753 @@
+#include "platform/Database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <string>
+
+// ---------------------------------------------------------------- Currency
+
+bool Currency::parse(const QString &text, Currency &out)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString whole = m.captured(2);
+    QString frac = m.captured(3);
+    if (whole.isEmpty() && frac.isEmpty())
+        return false;
+    if (whole.size() > 14)
+        return false;
+    // Beyond four decimals Jet rounds; we round half away from zero on the fifth.
+    bool roundUp = frac.size() > 4 && frac.at(4) >= QLatin1Char('5');
+    frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
+    std::int64_t v = whole.isEmpty() ? 0 : whole.toLongLong();
+    v = v * 10000 + frac.toLongLong() + (roundUp ? 1 : 0);
+    out.tenThousandths = m.captured(1) == QLatin1String("-") ? -v : v;
+    return true;
+}
+
+QString Currency::toPlainText() const
+{
+    const std::int64_t a = tenThousandths < 0 ? -tenThousandths : tenThousandths;
+    QString s = QString::number(a / 10000);
+    if (const std::int64_t frac = a % 10000) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return tenThousandths < 0 ? QLatin1Char('-') + s : s;
+}
+
+// ---------------------------------------------------------------- DbValue
+
+DbValue DbValue::text(const QString &s)
+{
+    DbValue v;
+    v.m_kind = Kind::Text;
+    v.m_text = s;
+    return v;
+}
+
+DbValue DbValue::longValue(std::int64_t n)
+{
+    DbValue v;
+    v.m_kind = Kind::Long;
+    v.m_int = n;
+    return v;
+}
+
+DbValue DbValue::currency(Currency c)
+{
+    DbValue v;
+    v.m_kind = Kind::Currency;
+    v.m_int = c.tenThousandths;
+    return v;
+}
+
+DbValue DbValue::date(const QDate &d)
+{
+    if (!d.isValid())
+        return {};
+    DbValue v;
+    v.m_kind = Kind::Date;
+    v.m_date = d;
+    return v;
+}
+
+DbValue DbValue::doubleValue(double d)
+{
+    DbValue v;
+    v.m_kind = Kind::Double;
+    v.m_double = d;
+    return v;
+}
+
+QString DbValue::toText() const
+{
+    switch (m_kind) {
+    case Kind::Null: return {};
+    case Kind::Text: return m_text;
+    case Kind::Long: return QString::number(m_int);
+    case Kind::Currency: return Currency{m_int}.toPlainText();
+    case Kind::Date: return m_date.toString(QStringLiteral("yyyy-MM-dd"));
+    case Kind::Double: return QString::number(m_double, 'g', 15);
+    }
+    return {};
+}
+
+std::int64_t DbValue::toLong() const
+{
+    switch (m_kind) {
+    case Kind::Long: return m_int;
+    case Kind::Currency: return m_int / 10000;
+    case Kind::Double: return std::int64_t(m_double);
+    case Kind::Text: return m_text.trimmed().toLongLong();
+    default: return 0;
+    }
+}
+
+Currency DbValue::toCurrency() const
+{
+    switch (m_kind) {
+    case Kind::Currency: return {m_int};
+    case Kind::Long: return Currency::fromUnits(m_int);
+    case Kind::Double: return {std::int64_t(m_double * 10000.0 + (m_double < 0 ? -0.5 : 0.5))};
+    case Kind::Text: {
+        Currency c;
+        return Currency::parse(m_text, c) ? c : Currency{};
+    }
+    default: return {};
+    }
+}
+
+QDate DbValue::toDate() const
+{
+    if (m_kind == Kind::Date)
+        return m_date;
+    if (m_kind == Kind::Text)
+        return QDate::fromString(m_text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return {};
+}
+
+double DbValue::toDouble() const
+{
+    switch (m_kind) {
+    case Kind::Double: return m_double;
+    case Kind::Long: return double(m_int);
+    case Kind::Currency: return Currency{m_int}.toDouble();
+    case Kind::Text: return m_text.toDouble();
+    default: return 0;
+    }
+}
+
+DbError::DbError(const QString &description)
+    : std::runtime_error(description.toStdString()), m_description(description)
+{
+}
+
+// ---------------------------------------------------------------- Turkish text
+
+namespace {
+
+inline char32_t foldTurkish(char32_t c)
+{
+    if (c < 0x80) {
+        if (c == U'I')
+            return U'ı';
+        if (c >= U'A' && c <= U'Z')
+            return c + 32;
+        return c;
+    }
+    if (c == U'İ')
+        return U'i';
+    if (c > 0xFFFF)
+        return c;
+    return QChar::toLower(char32_t(c));
+}
+
+// Position in the Turkish alphabet, so that ORDER BY sorts ç after c, ı before i and so on.
+inline std::uint32_t turkishWeight(char32_t folded)
+{
+    static const std::u32string alphabet = U"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
+    if (folded < 0x80 && (folded < U'a' || folded > U'z'))
+        return folded;
+    const auto pos = alphabet.find(folded);
+    if (pos != std::u32string::npos)
+        return 0x80 + std::uint32_t(pos);
+    return 0x100 + folded;
+}
+
+// Decodes UTF-8 and folds each character; bad bytes pass as themselves.
+void foldUtf8(const unsigned char *s, int n, std::u32string &out)
+{
+    out.clear();
+    int i = 0;
+    while (i < n) {
+        unsigned char b = s[i];
+        char32_t cp;
+        int len;
+        if (b < 0x80) { cp = b; len = 1; }
+        else if ((b & 0xE0) == 0xC0 && i + 1 < n) { cp = ((b & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
+        else if ((b & 0xF0) == 0xE0 && i + 2 < n) { cp = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
+        else if ((b & 0xF8) == 0xF0 && i + 3 < n) { cp = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F); len = 4; }
+        else { cp = b; len = 1; }
+        out.push_back(foldTurkish(cp));
+        i += len;
+    }
+}
+
+int compareFolded(const std::u32string &a, const std::u32string &b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const auto wa = turkishWeight(a[i]), wb = turkishWeight(b[i]);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Wildcard match of folded texts: '%' any run, '_' one character, esc makes the next literal.
+bool likeFolded(const std::u32string &p, const std::u32string &v, char32_t esc)
+{
+    size_t pi = 0, vi = 0, starP = std::u32string::npos, starV = 0;
+    while (vi < v.size()) {
+        if (pi < p.size()) {
+            char32_t pc = p[pi];
+            if (esc && pc == esc && pi + 1 < p.size()) {
+                if (p[pi + 1] == v[vi]) { pi += 2; ++vi; continue; }
+            } else if (pc == U'%') {
+                starP = pi++;
+                starV = vi;
+                continue;
+            } else if (pc == U'_' || pc == v[vi]) {
+                ++pi; ++vi;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos)
+            return false;
+        pi = starP + 1;
+        vi = ++starV;
+    }
+    while (pi < p.size() && p[pi] == U'%')
+        ++pi;
+    return pi == p.size();
+}
+
+std::u32string foldQString(const QString &s)
+{
+    const QByteArray u = s.toUtf8();
+    std::u32string out;
+    foldUtf8(reinterpret_cast<const unsigned char *>(u.constData()), int(u.size()), out);
+    return out;
+}
+
+int trCollation(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    thread_local std::u32string a, b;
+    foldUtf8(static_cast<const unsigned char *>(s1), n1, a);
+    foldUtf8(static_cast<const unsigned char *>(s2), n2, b);
+    return compareFolded(a, b);
+}
+
+void trLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, value [, escape]); NULL in, NULL out, as the engine's own LIKE.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t esc = 0;
+    if (argc == 3) {
+        std::u32string e;
+        foldUtf8(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]), e);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e[0];
+    }
+    thread_local std::u32string p, v;
+    const unsigned char *ps = sqlite3_value_text(argv[0]);
+    const int pn = sqlite3_value_bytes(argv[0]);
+    const unsigned char *vs = sqlite3_value_text(argv[1]);
+    const int vn = sqlite3_value_bytes(argv[1]);
+    foldUtf8(ps, pn, p);
+    foldUtf8(vs, vn, v);
+    sqlite3_result_int(ctx, likeFolded(p, v, esc) ? 1 : 0);
+}
+
+QString describe(sqlite3 *db, int rc)
+{
+    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("Veritabanı dosyası okunamıyor: dosya bozuk ya da şifresi farklı (%1)").arg(engine);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Veritabanı dosyası bozuk (%1)").arg(engine);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Veritabanı dosyası kilitli (%1)").arg(engine);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Veritabanı dosyası açılamıyor (%1)").arg(engine);
+    case SQLITE_READONLY:
+        return QStringLiteral("Veritabanı dosyasına yazılamıyor (%1)").arg(engine);
+    case SQLITE_PERM:
+        return QStringLiteral("Veritabanı dosyasına erişim izni yok (%1)").arg(engine);
+    case SQLITE_FULL:
+        return QStringLiteral("Disk dolu (%1)").arg(engine);
+    default:
+        return engine;
+    }
+}
+
+[[noreturn]] void fail(sqlite3 *db, int rc)
+{
+    throw DbError(describe(db, rc));
+}
+
+void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const DbParams &params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != int(params.size()))
+        throw DbError(QStringLiteral("Parametre sayısı uyuşmuyor: %1 beklendi, %2 verildi")
+                          .arg(expected).arg(params.size()));
+    for (int i = 0; i < int(params.size()); ++i) {
+        const DbValue &p = params[size_t(i)];
+        int rc = SQLITE_OK;
+        switch (p.kind()) {
+        case DbValue::Kind::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
+        case DbValue::Kind::Long: rc = sqlite3_bind_int64(stmt, i + 1, p.toLong()); break;
+        case DbValue::Kind::Currency: rc = sqlite3_bind_int64(stmt, i + 1, p.toCurrency().tenThousandths); break;
+        case DbValue::Kind::Double: rc = sqlite3_bind_double(stmt, i + 1, p.toDouble()); break;
+        case DbValue::Kind::Date:
+        case DbValue::Kind::Text: {
+            const QByteArray u = p.toText().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(db, rc);
+    }
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, const QString &jetSql)
+{
+    if (!db)
+        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil"));
+    const QByteArray sql = JetToSqlite(jetSql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+    if (!stmt)
+        throw DbError(QStringLiteral("Boş SQL ifadesi"));
+    // One statement per call, as Jet runs it: anything after the first is refused.
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Tek bir SQL ifadesi bekleniyordu"));
+    }
+    return stmt;
+}
+
+} // namespace
+
+int TurkishCompare(const QString &a, const QString &b)
+{
+    return compareFolded(foldQString(a), foldQString(b));
+}
+
+bool TurkishLike(const QString &pattern, const QString &value)
+{
+    return likeFolded(foldQString(pattern), foldQString(value), 0);
+}
+
+// ---------------------------------------------------------------- Jet dialect
+
+QString JetToSqlite(const QString &jet)
+{
+    // Split into quoted and unquoted stretches; only unquoted text is rewritten.
+    QString out;
+    out.reserve(jet.size() + 16);
+    const int n = int(jet.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = jet.at(i);
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n) {
+                if (jet.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && jet.at(j + 1) == QLatin1Char('\'')) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += jet.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            const int close = jet.indexOf(QLatin1Char('#'), i + 1);
+            if (close > i) {
+                const QStringList parts = jet.mid(i + 1, close - i - 1).trimmed().split(QLatin1Char('/'));
+                if (parts.size() == 3) {
+                    const QDate d(parts[2].toInt(), parts[0].toInt(), parts[1].toInt());
+                    if (d.isValid()) {
+                        out += QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+                        i = close + 1;
+                        continue;
+                    }
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+
+    static const QRegularExpression createRe(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (createRe.match(out).hasMatch()) {
+        static const QRegularExpression autoRe(QStringLiteral("\\bAUTOINCREMENT\\s+PRIMARY\\s+KEY\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression textRe(QStringLiteral("\\bTEXT\\s*\\(\\s*\\d+\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression memoRe(QStringLiteral("\\bMEMO\\b"), QRegularExpression::CaseInsensitiveOption);
+        out.replace(autoRe, QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+        out.replace(textRe, QStringLiteral("TEXT COLLATE TRNOCASE"));
+        out.replace(memoRe, QStringLiteral("TEXT COLLATE TRNOCASE"));
+        return out;
+    }
+
+    // SELECT TOP n ... becomes SELECT ... LIMIT n.
+    static const QRegularExpression topRe(QStringLiteral("^(\\s*SELECT\\s+)TOP\\s+(\\d+)\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QString limit;
+    if (const auto m = topRe.match(out); m.hasMatch()) {
+        limit = m.captured(2);
+        out.replace(m.capturedStart(0), m.capturedLength(0), m.captured(1));
+    }
+
+    // FROM ((a x LEFT JOIN b ...) LEFT JOIN c ...): drop the grouping parentheses
+    // that Jet requires around chained joins.
+    static const QRegularExpression fromRe(QStringLiteral("\\bFROM\\s*(\\(+)\\s*(?!SELECT\\b)"), QRegularExpression::CaseInsensitiveOption);
+    int searchFrom = 0;
+    while (true) {
+        const auto m = fromRe.match(out, searchFrom);
+        if (!m.hasMatch())
+            break;
+        int open = int(m.capturedLength(1));
+        const int start = int(m.capturedStart(1));
+        out.remove(start, open);
+        int depth = 0;
+        bool quoted = false;
+        for (int k = start; k < out.size() && open > 0; ++k) {
+            const QChar ch = out.at(k);
+            if (ch == QLatin1Char('\''))
+                quoted = !quoted;
+            if (quoted)
+                continue;
+            if (ch == QLatin1Char('('))
+                ++depth;
+            else if (ch == QLatin1Char(')')) {
+                if (depth == 0) {
+                    out.remove(k, 1);
+                    --k;
+                    --open;
+                } else {
+                    --depth;
+                }
+            }
+        }
+        searchFrom = start;
+    }
+
+    if (!limit.isEmpty()) {
+        while (!out.isEmpty() && (out.back().isSpace() || out.back() == QLatin1Char(';')))
+            out.chop(1);
+        out += QStringLiteral(" LIMIT ") + limit;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::~Connection()
+{
+    Close();
+}
+
+QString Connection::connectionValue(const QString &cs, const QString &key)
+{
+    for (const QString &part : cs.split(QLatin1Char(';'))) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1);
+    }
+    return {};
+}
+
+void Connection::Open(bool create)
+{
+    if (m_db)
+        throw DbError(QStringLiteral("Bağlantı zaten açık"));
+    const QString path = connectionValue(ConnectionString, QStringLiteral("Data Source"));
+    const QString password = connectionValue(ConnectionString, QStringLiteral("Jet OLEDB:Database Password"));
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("Bağlantı metninde veri kaynağı yok"));
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path));
+
+    sqlite3 *db = nullptr;
+    const QByteArray p = path.toUtf8();
+    int rc = sqlite3_open_v2(p.constData(), &db,
+                             SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+    auto bail = [&](int code) {
+        const QString d = describe(db, code);
+        sqlite3_close(db);
+        throw DbError(d);
+    };
+    if (rc != SQLITE_OK)
+        bail(rc);
+    sqlite3_extended_result_codes(db, 0);
+    if (!password.isEmpty()) {
+        const QByteArray k = password.toUtf8();
+        rc = sqlite3_key(db, k.constData(), int(k.size()));
+        if (rc != SQLITE_OK)
+            bail(rc);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    // Proves the key: a wrong key or a damaged file fails here.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        bail(rc);
+    // Every page is decrypted on read; a cache that holds the file keeps scans fast.
+    sqlite3_exec(db, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+    sqlite3_create_collation(db, "TRNOCASE", SQLITE_UTF8, nullptr, trCollation);
+    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, trLike, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, trLike, nullptr, nullptr);
+    m_db = db;
+    m_columnTypesRead = false;
+}
+
+int Connection::Execute(const QString &jetSql, const DbParams &params)
+{
+    sqlite3_stmt *stmt = prepare(m_db, jetSql);
+    try {
+        bindAll(m_db, stmt, params);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const int changed = sqlite3_changes(m_db);
+    if (rc != SQLITE_DONE) {
+        const QString d = describe(m_db, sqlite3_errcode(m_db));
+        sqlite3_finalize(stmt);
+        throw DbError(d);
+    }
+    sqlite3_finalize(stmt);
+    if (jetSql.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+        || jetSql.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
+        m_columnTypesRead = false;
+    return changed;
+}
+
+void Connection::BeginTrans() { Execute(QStringLiteral("BEGIN")); }
+void Connection::CommitTrans() { Execute(QStringLiteral("COMMIT")); }
+
+void Connection::RollbackTrans()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        Execute(QStringLiteral("ROLLBACK"));
+}
+
+void Connection::Close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+QString Connection::declaredTypeOf(const QString &column)
+{
+    if (!m_db)
+        return {};
+    if (!m_columnTypesRead) {
+        m_columnTypes.clear();
+        sqlite3_stmt *tables = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &tables, nullptr) == SQLITE_OK) {
+            QStringList names;
+            while (sqlite3_step(tables) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tables, 0)));
+            sqlite3_finalize(tables);
+            for (const QString &t : names) {
+                sqlite3_stmt *info = nullptr;
+                const QByteArray q = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t).toUtf8();
+                if (sqlite3_prepare_v2(m_db, q.constData(), -1, &info, nullptr) != SQLITE_OK)
+                    continue;
+                while (sqlite3_step(info) == SQLITE_ROW)
+                    m_columnTypes.emplace_back(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1))),
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2))));
+                sqlite3_finalize(info);
+            }
+        }
+        m_columnTypesRead = true;
+    }
+    for (const auto &[name, type] : m_columnTypes)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return type;
+    return {};
+}
+
+// ---------------------------------------------------------------- Recordset
+
+namespace {
+DbValue::Kind kindOfDeclared(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.isEmpty())
+        return DbValue::Kind::Null;
+    if (t.contains(QLatin1String("CURRENCY")))
+        return DbValue::Kind::Currency;
+    if (t.contains(QLatin1String("DATE")))
+        return DbValue::Kind::Date;
+    if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("LONG")))
+        return DbValue::Kind::Long;
+    if (t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("MEMO")))
+        return DbValue::Kind::Text;
+    return DbValue::Kind::Null;
+}
+} // namespace
+
+Recordset::~Recordset()
+{
+    Close();
+}
+
+void Recordset::Open(const QString &jetSql, Connection &conn, const DbParams &params)
+{
+    Close();
+    m_conn = &conn;
+    m_stmt = prepare(conn.handle(), jetSql);
+    try {
+        bindAll(conn.handle(), m_stmt, params);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    const int n = sqlite3_column_count(m_stmt);
+    // SUM(x) AS y over a currency column stays currency, as Jet types it.
+    static const QRegularExpression sumRe(QStringLiteral("\\bSUM\\s*\\(\\s*(?:\\w+\\.)?(\\w+)\\s*\\)\\s+AS\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < n; ++i) {
+        m_names.push_back(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
+        const char *decl = sqlite3_column_decltype(m_stmt, i);
+        DbValue::Kind k = kindOfDeclared(decl ? QString::fromUtf8(decl) : QString());
+        if (!decl) {
+            auto it = sumRe.globalMatch(jetSql);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                if (m.captured(2).compare(m_names.back(), Qt::CaseInsensitive) == 0)
+                    k = kindOfDeclared(conn.declaredTypeOf(m.captured(1)));
+            }
+        }
+        m_kinds.push_back(k);
+    }
+    m_eof = false;
+    step();
+}
+
+void Recordset::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return;
+    m_eof = true;
+    if (rc != SQLITE_DONE) {
+        const QString d = describe(m_conn->handle(), sqlite3_errcode(m_conn->handle()));
+        Close();
+        throw DbError(d);
+    }
+}
+
+void Recordset::MoveNext()
+{
+    if (m_eof || !m_stmt)
+        throw DbError(QStringLiteral("Kayıt kümesinin sonuna gelindi"));
+    step();
+}
+
+void Recordset::Close()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_eof = true;
+    m_names.clear();
+    m_kinds.clear();
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+DbValue Recordset::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(name));
+    return field(i);
+}
+
+DbValue Recordset::field(int i) const
+{
+    if (m_eof || !m_stmt)
+        throw DbError(QStringLiteral("Geçerli kayıt yok"));
+    const int type = sqlite3_column_type(m_stmt, i);
+    if (type == SQLITE_NULL)
+        return {};
+    const DbValue::Kind k = m_kinds[size_t(i)];
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                 sqlite3_column_bytes(m_stmt, i));
+    };
+    switch (k) {
+    case DbValue::Kind::Currency:
+        if (type == SQLITE_INTEGER)
+            return DbValue::currency({sqlite3_column_int64(m_stmt, i)});
+        if (type == SQLITE_FLOAT)
+            return DbValue::currency(DbValue::doubleValue(sqlite3_column_double(m_stmt, i)).toCurrency());
+        return DbValue::currency(DbValue::text(text()).toCurrency());
+    case DbValue::Kind::Date: {
+        const QDate d = QDate::fromString(text().left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? DbValue::date(d) : DbValue::text(text());
+    }
+    case DbValue::Kind::Long:
+        if (type == SQLITE_INTEGER)
+            return DbValue::longValue(sqlite3_column_int64(m_stmt, i));
+        break;
+    case DbValue::Kind::Text:
+        return DbValue::text(text());
+    default:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER: return DbValue::longValue(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT: return DbValue::doubleValue(sqlite3_column_double(m_stmt, i));
+    default: return DbValue::text(text());
+    }
+}

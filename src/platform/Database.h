@@ -1,0 +1,140 @@
+#pragma once
+// A small ADO-like layer over SQLCipher: one Connection, forward-only Recordsets,
+// typed values and bound parameters. The SQL texts the program uses are written in
+// the Jet dialect; JetToSqlite() rewrites what SQLite reads differently.
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Exact money: integer ten-thousandths of a lira, as Jet's CURRENCY.
+struct Currency {
+    std::int64_t tenThousandths = 0;
+
+    static Currency fromUnits(std::int64_t units) { return {units * 10000}; }
+    // Parses "2000.50", "-12", "0012.00", ".7" (a '.' decimal point, at most four decimals);
+    // returns false for anything else.
+    static bool parse(const QString &text, Currency &out);
+    double toDouble() const { return double(tenThousandths) / 10000.0; }
+    // Plain digits with '.' and the decimals that are not zero ("2000.5", "2000").
+    QString toPlainText() const;
+    friend bool operator==(Currency a, Currency b) { return a.tenThousandths == b.tenThousandths; }
+    friend Currency operator+(Currency a, Currency b) { return {a.tenThousandths + b.tenThousandths}; }
+};
+
+class DbValue {
+public:
+    enum class Kind { Null, Text, Long, Currency, Date, Double };
+
+    DbValue() = default;
+    static DbValue null() { return {}; }
+    static DbValue text(const QString &s);
+    static DbValue longValue(std::int64_t v);
+    static DbValue currency(Currency c);
+    static DbValue date(const QDate &d);
+    static DbValue doubleValue(double d);
+
+    Kind kind() const { return m_kind; }
+    bool isNull() const { return m_kind == Kind::Null; }
+    QString toText() const;           // the value as text; dates yyyy-mm-dd, currency plain
+    std::int64_t toLong() const;      // 0 when null or not a number
+    Currency toCurrency() const;      // a Long is whole lira
+    QDate toDate() const;             // invalid when null or not a date
+    double toDouble() const;
+
+private:
+    Kind m_kind = Kind::Null;
+    QString m_text;
+    std::int64_t m_int = 0;
+    double m_double = 0;
+    QDate m_date;
+};
+
+using DbParams = std::vector<DbValue>;
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &description);
+    QString description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// Rewrites one Jet SQL text into SQLite's: #mm/dd/yyyy# literals, TOP n, the DDL types,
+// the parenthesised joins. Text inside quotes is never touched.
+QString JetToSqlite(const QString &jetSql);
+
+// Turkish, case-insensitive text comparison (i/İ and ı/I pair up), as the engine's
+// TRNOCASE collation and LIKE use it. Returns <0, 0, >0.
+int TurkishCompare(const QString &a, const QString &b);
+bool TurkishLike(const QString &pattern, const QString &value);
+
+class Connection {
+public:
+    enum State { adStateClosed = 0, adStateOpen = 1 };
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString ConnectionString;
+
+    // Opens the file named by "Data Source=" with the key of "Jet OLEDB:Database Password=";
+    // without a password the file is a plain one. create=false refuses a missing file.
+    void Open(bool create = false);
+    State state() const { return m_db ? adStateOpen : adStateClosed; }
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int Execute(const QString &jetSql, const DbParams &params = {});
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    void Close();
+
+    sqlite3 *handle() const { return m_db; }
+    // The declared type of a column, looked up over every table (for expression columns).
+    QString declaredTypeOf(const QString &column);
+    // Keys that a connection text holds.
+    static QString connectionValue(const QString &connectionString, const QString &key);
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<std::pair<QString, QString>> m_columnTypes;
+    bool m_columnTypesRead = false;
+};
+
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(const QString &jetSql, Connection &conn, const DbParams &params = {}) { Open(jetSql, conn, params); }
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    void Open(const QString &jetSql, Connection &conn, const DbParams &params = {});
+    bool isEOF() const { return m_eof; }
+    void MoveNext();
+    void Close();
+
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int i) const { return m_names[size_t(i)]; }
+    int fieldIndex(const QString &name) const;  // -1 when absent
+    DbValue field(int i) const;
+    DbValue field(const QString &name) const;    // throws DbError when absent
+
+private:
+    void step();
+
+    Connection *m_conn = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_eof = true;
+    std::vector<QString> m_names;
+    std::vector<DbValue::Kind> m_kinds;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The program's seams to the outside: opening a modal window, the clock, ending the
+// program and opening a file or address with the desktop. Tests replace each.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace Modal {
+// Shows the dialog modally and returns its result (QDialog::exec unless a test set a runner).
+int exec(QDialog *dialog);
+using Runner = std::function<int(QDialog *)>;
+void setRunner(Runner runner);  // empty restores exec()
+} // namespace Modal
+
+namespace Clock {
+QDate today();
+QDateTime now();
+void setNow(const QDateTime &fixed);  // invalid restores the real clock
+} // namespace Clock
+
+namespace Program {
+// Ends the program at once: no window's unload step runs, nothing is saved.
+void endNow();
+using EndHandler = std::function<void()>;
+void setEndHandler(EndHandler handler);  // tests record the end instead
+} // namespace Program
+
+namespace Desktop {
+// Opens a file or an address with the desktop's program for it; false when nothing opened it.
+bool open(const QString &fileOrUrl);
+using Opener = std::function<bool(const QString &)>;
+void setOpener(Opener opener);
+} // namespace Desktop

@@ -1,0 +1,3 @@
+#include "register/AnaFormfrm.h"
+AnaFormfrm::AnaFormfrm(QWidget *parent) : QMainWindow(parent) {}
+bool AnaFormfrm::load() { return false; }

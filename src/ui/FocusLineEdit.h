@@ -1,0 +1,15 @@
+#pragma once
+// The program's text box: selects its whole text when it takes the focus and turns
+// yellow while it has it.
+
+#include <QLineEdit>
+
+class FocusLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FocusLineEdit(QWidget *parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};

@@ -1,0 +1,185 @@
+// The database layer: the Jet rewrite, Turkish text comparison, exact currency,
+// parameters, typed values and readable errors, on real encrypted files.
+#include "TestSupport.h"
+#include "data/Module1.h"
+#include "platform/Database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> open(const QString &name, const QString &password = QStringLiteral("k3y"))
+    {
+        auto c = std::make_unique<Connection>();
+        c->ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath(name)
+            + QStringLiteral(";Jet OLEDB:Database Password=") + password + QStringLiteral(";Persist Security Info=False;");
+        c->Open(true);
+        return c;
+    }
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void rewrite_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("sqlite");
+        QTest::newRow("date literal") << "SELECT * FROM Cekler WHERE IslemTarihi BETWEEN #03/05/2024# AND #12/31/2024#"
+                                      << "SELECT * FROM Cekler WHERE IslemTarihi BETWEEN '2024-03-05' AND '2024-12-31'";
+        QTest::newRow("hash inside quotes stays") << "SELECT '#03/05/2024#' AS x" << "SELECT '#03/05/2024#' AS x";
+        QTest::newRow("top") << "SELECT TOP 1 ID FROM Cekler WHERE FirmaID = 3" << "SELECT ID FROM Cekler WHERE FirmaID = 3 LIMIT 1";
+        QTest::newRow("top with semicolon") << "SELECT TOP 1 ID FROM Cekler;" << "SELECT ID FROM Cekler LIMIT 1";
+        QTest::newRow("ddl") << "CREATE TABLE F (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255), N MEMO, T CURRENCY, D DATETIME, L LONG);"
+                             << "CREATE TABLE F (ID INTEGER PRIMARY KEY AUTOINCREMENT, Adi TEXT COLLATE TRNOCASE, N TEXT COLLATE TRNOCASE, T CURRENCY, D DATETIME, L LONG);";
+        QTest::newRow("joins") << "SELECT c.* FROM (((Cekler c LEFT JOIN Firmalar f ON c.FirmaID = f.ID) LEFT JOIN Bankalar b ON c.BankaID = b.ID) "
+                                  "LEFT JOIN CiroEdenler ce ON (c.CiroEdenID = ce.ID)) WHERE c.CekNo LIKE '%)%'"
+                               << "SELECT c.* FROM Cekler c LEFT JOIN Firmalar f ON c.FirmaID = f.ID LEFT JOIN Bankalar b ON c.BankaID = b.ID "
+                                  "LEFT JOIN CiroEdenler ce ON (c.CiroEdenID = ce.ID) WHERE c.CekNo LIKE '%)%'";
+        QTest::newRow("subquery kept") << "SELECT * FROM (SELECT 1)" << "SELECT * FROM (SELECT 1)";
+    }
+    void rewrite()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, sqlite);
+        QCOMPARE(JetToSqlite(jet), sqlite);
+    }
+
+    void turkishText_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("i İ") << "istanbul" << "İSTANBUL" << 0;
+        QTest::newRow("ı I") << "ısparta" << "ISPARTA" << 0;
+        QTest::newRow("i is not I") << "ISPARTA" << "isparta" << -1;  // ı before i
+        QTest::newRow("ç after c") << "ça" << "cz" << 1;
+        QTest::newRow("ç before d") << "çz" << "da" << -1;
+        QTest::newRow("ö ü ş ğ") << "ÖÜŞĞ" << "öüşğ" << 0;
+        QTest::newRow("prefix") << "ab" << "abc" << -1;
+    }
+    void turkishText()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const int r = TurkishCompare(a, b);
+        QCOMPARE(r < 0 ? -1 : (r > 0 ? 1 : 0), order);
+    }
+
+    void sqlComparesTheTurkishWay()
+    {
+        auto c = open(QStringLiteral("tr.db"));
+        c->Execute(QStringLiteral("CREATE TABLE T (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255))"));
+        for (const char *n : {"İSTANBUL", "ISPARTA", "çorum", "Ceyhan", "Denizli", "izmir", "50%_indirim", "O'Brien"})
+            c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (?)"), {DbValue::text(QString::fromUtf8(n))});
+        auto names = [&](const QString &sql, const DbParams &p = {}) {
+            QStringList out;
+            for (Recordset rs(sql, *c, p); !rs.isEOF(); rs.MoveNext())
+                out << rs.field(QStringLiteral("Adi")).toText();
+            return out;
+        };
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi = ?"), {DbValue::text(QStringLiteral("istanbul"))}),
+                 QStringList{QStringLiteral("İSTANBUL")});
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi LIKE '%' || ? || '%'"), {DbValue::text(QStringLiteral("ıspa"))}),
+                 QStringList{QStringLiteral("ISPARTA")});
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi LIKE '%' || ? || '%'"), {DbValue::text(QStringLiteral("'b"))}),
+                 QStringList{QStringLiteral("O'Brien")});
+        // The engine's wildcards keep their meaning inside a bound text.
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi LIKE ?"), {DbValue::text(QStringLiteral("d_n%"))}),
+                 QStringList{QStringLiteral("Denizli")});
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T ORDER BY Adi")),
+                 (QStringList{QStringLiteral("50%_indirim"), QStringLiteral("Ceyhan"), QStringLiteral("çorum"),
+                              QStringLiteral("Denizli"), QStringLiteral("ISPARTA"), QStringLiteral("İSTANBUL"),
+                              QStringLiteral("izmir"), QStringLiteral("O'Brien")}));
+        c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES ('istanbul')"));
+        QCOMPARE(names(QStringLiteral("SELECT DISTINCT Adi FROM T WHERE Adi LIKE 'is%'")).size(), 1);
+    }
+
+    void currencyIsExact()
+    {
+        auto c = open(QStringLiteral("cur.db"));
+        c->Execute(QStringLiteral("CREATE TABLE M (ID AUTOINCREMENT PRIMARY KEY, Tutar CURRENCY, D DATETIME, L LONG)"));
+        // 0.10 added a thousand times is exactly 100 in ten-thousandths, never 99.99999.
+        c->BeginTrans();
+        for (int i = 0; i < 1000; ++i)
+            c->Execute(QStringLiteral("INSERT INTO M (Tutar) VALUES (?)"), {DbValue::currency({1000})});
+        c->CommitTrans();
+        c->Execute(QStringLiteral("INSERT INTO M (Tutar, D, L) VALUES (?, #02/29/2024#, 7)"),
+                   {DbValue::currency({922337203685470000LL / 10000})});
+        Recordset rs(QStringLiteral("SELECT SUM(m.Tutar) AS Toplam FROM M m WHERE m.D IS NULL"), *c);
+        QCOMPARE(rs.field(QStringLiteral("Toplam")).kind(), DbValue::Kind::Currency);
+        QCOMPARE(rs.field(QStringLiteral("Toplam")).toCurrency().tenThousandths, 1000000LL);
+        rs.Close();
+        Recordset one(QStringLiteral("SELECT * FROM M WHERE D = #02/29/2024#"), *c);
+        QVERIFY(!one.isEOF());
+        QCOMPARE(one.field(QStringLiteral("D")).kind(), DbValue::Kind::Date);
+        QCOMPARE(one.field(QStringLiteral("D")).toDate(), QDate(2024, 2, 29));
+        QCOMPARE(one.field(QStringLiteral("L")).kind(), DbValue::Kind::Long);
+        QCOMPARE(one.field(QStringLiteral("Tutar")).kind(), DbValue::Kind::Currency);
+        one.MoveNext();
+        QVERIFY(one.isEOF());
+        Recordset none(QStringLiteral("SELECT SUM(Tutar) AS Toplam FROM M WHERE ID < 0"), *c);
+        QVERIFY(none.field(QStringLiteral("Toplam")).isNull());
+    }
+
+    void currencyParse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qlonglong>("value");
+        QTest::newRow("plain") << "2000.50" << true << 20005000LL;
+        QTest::newRow("leading zeros") << "0012.00" << true << 120000LL;
+        QTest::newRow("no whole") << ".7" << true << 7000LL;
+        QTest::newRow("negative") << "-3" << true << -30000LL;
+        QTest::newRow("comma") << "1,5" << false << 0LL;
+        QTest::newRow("empty") << "" << false << 0LL;
+    }
+    void currencyParse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qlonglong, value);
+        Currency c;
+        QCOMPARE(Currency::parse(text, c), ok);
+        if (ok)
+            QCOMPARE(c.tenThousandths, value);
+    }
+
+    void errorsAreReadable()
+    {
+        auto c = open(QStringLiteral("err.db"));
+        try {
+            Recordset rs(QStringLiteral("SELECT * FROM Yok"), *c);
+            QFAIL("missing table accepted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("Yok")), qPrintable(e.description()));
+        }
+        try {
+            c->Execute(QStringLiteral("SELECT 1; DROP TABLE X"));
+            QFAIL("two statements accepted");
+        } catch (const DbError &) {
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, c->Execute(QStringLiteral("SELECT ?"), {}));
+    }
+
+    void keyIsRequired()
+    {
+        { auto c = open(QStringLiteral("keyed.db")); c->Execute(QStringLiteral("CREATE TABLE A (x LONG)")); }
+        QFile f(dir.filePath(QStringLiteral("keyed.db")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("CREATE TABLE"));  // the file is encrypted
+        try {
+            open(QStringLiteral("keyed.db"), QStringLiteral("wrong"));
+            QFAIL("wrong key accepted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("şifresi farklı")), qPrintable(e.description()));
+        }
+    }
+};
+
+QTEST_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"

@@ -1,0 +1,114 @@
+#include "TestSupport.h"
+
+#include "data/Module1.h"
+#include "data/PasswordHash.h"
+#include "platform/Seams.h"
+
+#include <QLocale>
+#include <QTest>
+
+MsgAnswer FakeMessages::show(QWidget *, const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
+{
+    boxes.append({text, icon, buttons, title});
+    if (buttons == MsgButtons::YesNo)
+        return answers.isEmpty() ? MsgAnswer::Yes : answers.takeFirst();
+    return MsgAnswer::Ok;
+}
+
+void initTestEnvironment()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
+}
+
+namespace {
+std::function<int(QDialog *)> g_next;
+}
+
+void onNextModal(std::function<int(QDialog *)> fn)
+{
+    g_next = std::move(fn);
+    Modal::setRunner([](QDialog *d) {
+        auto fn = std::move(g_next);
+        g_next = nullptr;
+        Modal::setRunner(nullptr);
+        if (!fn)
+            return int(QDialog::Rejected);
+        return fn(d);
+    });
+}
+
+void resetModal()
+{
+    g_next = nullptr;
+    Modal::setRunner(nullptr);
+}
+
+TestDatabase::TestDatabase()
+{
+    Module1::DbConnection.reset();
+    Module1::SetProgramFolder(m_dir.path());
+    FakeMessages quiet;  // the creation's success box
+    Module1::OpenConnection();
+}
+
+TestDatabase::~TestDatabase()
+{
+    Module1::DbConnection.reset();
+    Module1::SetProgramFolder(QString());
+}
+
+Connection &TestDatabase::db()
+{
+    return *Module1::DbConnection;
+}
+
+void TestDatabase::addUser(const QString &name, const QString &password, const QString &role)
+{
+    db().Execute(QStringLiteral("INSERT INTO Kullanicilar (KullaniciAdi, Sifre, Rol) VALUES (?, ?, ?)"),
+                 {DbValue::text(name), DbValue::text(PasswordHash::hash(password)),
+                  role.isNull() ? DbValue::null() : DbValue::text(role)});
+}
+
+static long long lastId(Connection &c)
+{
+    Recordset rs(QStringLiteral("SELECT last_insert_rowid() AS n"), c);
+    return rs.field(0).toLong();
+}
+
+long long TestDatabase::addFirm(const QString &name)
+{
+    db().Execute(QStringLiteral("INSERT INTO Firmalar (Adi) VALUES (?)"), {DbValue::text(name)});
+    return lastId(db());
+}
+
+long long TestDatabase::addBank(const QString &name)
+{
+    db().Execute(QStringLiteral("INSERT INTO Bankalar (Adi) VALUES (?)"), {DbValue::text(name)});
+    return lastId(db());
+}
+
+long long TestDatabase::addEndorser(const QString &name)
+{
+    db().Execute(QStringLiteral("INSERT INTO CiroEdenler (Adi) VALUES (?)"), {DbValue::text(name)});
+    return lastId(db());
+}
+
+void TestDatabase::addProvince(const QString &name)
+{
+    db().Execute(QStringLiteral("INSERT INTO BankaIller (Adi) VALUES (?)"), {DbValue::text(name)});
+}
+
+long long TestDatabase::addCheque(const Cheque &c)
+{
+    Currency amount;
+    if (!Currency::parse(c.amount, amount))
+        qFatal("bad fixture amount");
+    db().Execute(QStringLiteral("INSERT INTO Cekler (CekTipi, Durum, IslemTarihi, CekNo, Tutar, FirmaID, BankaID, "
+                                "BankaIl, BankaSube, IBAN, CiroEdenID, VadeTarihi, Aciklama, KullaniciAdi) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {DbValue::text(c.type), DbValue::text(c.status), DbValue::date(c.issued), DbValue::text(c.number),
+                  DbValue::currency(amount), c.firm, c.bank, DbValue::text(c.province), DbValue::text(c.branch),
+                  DbValue::text(c.iban), c.endorser, DbValue::date(c.due), c.note, c.user});
+    return lastId(db());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What the tests share: a recording message-box fake, a modal runner that lets a test
+// drive the window it opened, a fixed clock and fixture databases in temporary folders.
+
+#include "platform/Database.h"
+#include "platform/MessageService.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+struct RecordedBox {
+    QString text;
+    MsgIcon icon;
+    MsgButtons buttons;
+    QString title;
+};
+
+class FakeMessages : public MessageService {
+public:
+    FakeMessages() { install(this); }
+    ~FakeMessages() override { install(nullptr); }
+
+    MsgAnswer show(QWidget *, const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override;
+
+    // Answers for the next Yes/No questions, in order; Yes when the script is empty.
+    QList<MsgAnswer> answers;
+    QList<RecordedBox> boxes;
+
+    QString lastText() const { return boxes.isEmpty() ? QString() : boxes.last().text; }
+    MsgIcon lastIcon() const { return boxes.isEmpty() ? MsgIcon::None : boxes.last().icon; }
+    void clear() { boxes.clear(); }
+};
+
+// A program folder in a temporary directory with a fresh database file holding the
+// seven tables and an "admin" account (password "admin1"), opened as Module1::DbConnection.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    QString folder() const { return m_dir.path(); }
+    Connection &db();
+    // Adds a user with the given password and role.
+    void addUser(const QString &name, const QString &password, const QString &role);
+    long long addFirm(const QString &name);
+    long long addBank(const QString &name);
+    long long addEndorser(const QString &name);
+    void addProvince(const QString &name);
+    struct Cheque {
+        QString type = QStringLiteral("Alınan Çek");
+        QString status = QStringLiteral("Beklemede");
+        QDate issued = QDate(2025, 3, 5);
+        QString number = QStringLiteral("A-100");
+        QString amount = QStringLiteral("100.00");  // plain, '.' decimal
+        DbValue firm, bank, endorser;
+        QString province = QStringLiteral("Ankara");
+        QString branch = QStringLiteral("Kızılay");
+        QString iban = QStringLiteral("TR12");
+        QDate due = QDate(2025, 4, 5);
+        DbValue note;
+        DbValue user = DbValue::text(QStringLiteral("admin"));
+    };
+    long long addCheque(const Cheque &c);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Sets the Turkish locale, the environment for new files, and a fixed clock; call from initTestCase.
+void initTestEnvironment();
+
+// Runs fn on the next modal dialog instead of exec(); fn returns the dialog's result.
+void onNextModal(std::function<int(QDialog *)> fn);
+void resetModal();
