@@ -74,7 +74,7 @@ DbValue DbValue::date(const QDate &d)
         return {};
     DbValue v;
     v.m_kind = Kind::Date;
-    v.m_date = d;
+    v.m_int = d.toJulianDay();
     return v;
 }
 
@@ -93,7 +93,7 @@ QString DbValue::toText() const
     case Kind::Text: return m_text;
     case Kind::Long: return QString::number(m_int);
     case Kind::Currency: return Currency{m_int}.toPlainText();
-    case Kind::Date: return m_date.toString(QStringLiteral("yyyy-MM-dd"));
+    case Kind::Date: return QDate::fromJulianDay(m_int).toString(QStringLiteral("yyyy-MM-dd"));
     case Kind::Double: return QString::number(m_double, 'g', 15);
     }
     return {};
@@ -127,7 +127,7 @@ Currency DbValue::toCurrency() const
 QDate DbValue::toDate() const
 {
     if (m_kind == Kind::Date)
-        return m_date;
+        return QDate::fromJulianDay(m_int);
     if (m_kind == Kind::Text)
         return QDate::fromString(m_text.left(10), QStringLiteral("yyyy-MM-dd"));
     return {};

@@ -49,11 +49,13 @@ public:
     double toDouble() const;
 
 private:
+    // Kept small: grids hold one value per cell. A date is kept as its Julian day.
     Kind m_kind = Kind::Null;
     QString m_text;
-    std::int64_t m_int = 0;
-    double m_double = 0;
-    QDate m_date;
+    union {
+        std::int64_t m_int = 0;
+        double m_double;
+    };
 };
 
 using DbParams = std::vector<DbValue>;

@@ -1,8 +1,79 @@
 #pragma once
+// The main window: the cheque register's grid with search, filter, count and total,
+// the clock, and the buttons and menus that open every other window.
+
+#include "platform/Database.h"
+
 #include <QMainWindow>
+
+class GridModel;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
 class AnaFormfrm : public QMainWindow {
     Q_OBJECT
 public:
     explicit AnaFormfrm(QWidget *parent = nullptr);
+    ~AnaFormfrm() override;
+
+    // The load step: the login, then the window's preparation and first fill.
+    // False when nobody logged in and the program has ended.
     bool load();
+
+    void RefreshChequeList();
+    void SearchCheques(const QString &text);
+    QTableView *grid() const { return ListView1; }
+    GridModel *gridModel() const { return m_model; }
+
+    // The full exit: widths saved, the backup, the end of the program.
+    void ExitProgram();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildTopPanel(QWidget *panel);
+    void buildBottomPanel(QWidget *panel);
+    void buildMenus();
+    void tick();
+
+    void FillChequeList(const QString &where, const DbParams &params = {});
+    void UpdateTotal();
+    void runReportFilter();
+    void clearFilter();
+    // The selected row's cheque ID; false when the grid has no rows or none is selected.
+    bool selectedChequeId(int &id) const;
+
+    void OpenChequeEntry();
+    void EditSelectedCheque();
+    void DeleteSelectedCheque();
+    void ExportListToExcel();
+    void saveWidthsAndBackUp();
+
+    QString ListFilter;
+    DbParams m_listParams;
+    bool m_ended = false;
+
+    GridModel *m_model;
+    QTableView *ListView1;
+    QDateEdit *dtpBasTarih;
+    QDateEdit *dtpBitTarih;
+    QComboBox *cmbRaporCekTipi;
+    QComboBox *cmbRaporDurum;
+    QPushButton *cmdRaporAl;
+    QPushButton *cmdRaporTemizle;
+    QLabel *lblToplamTutar;
+    QLabel *csayi;
+    QLabel *lblKullaniciAdi;
+    QLineEdit *arabultxt;
+    QLabel *saat;
+    QLabel *tarih;
+    QTimer *Timer2;
+    QPushButton *cmdSuperAdmin;
+    QPushButton *Button2;
 };

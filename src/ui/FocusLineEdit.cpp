@@ -10,7 +10,9 @@ FocusLineEdit::FocusLineEdit(QWidget *parent)
 void FocusLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(255, 255, 0); }"));
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 0));
+    setPalette(p);
     // A mouse click places the caret after the focus event; select once it has.
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
@@ -18,5 +20,5 @@ void FocusLineEdit::focusInEvent(QFocusEvent *event)
 void FocusLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    setStyleSheet(QString());
+    setPalette(QPalette());
 }

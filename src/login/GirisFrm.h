@@ -1,0 +1,36 @@
+#pragma once
+// The login window: lists the accounts, takes a password from the keyboard or the
+// on-screen keypad, and records the logged-in user.
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class GirisFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit GirisFrm(QWidget *parent = nullptr);
+    // The load step: fills the user list (opening the database on first need).
+    void load();
+
+    void CheckLogin();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FillLoginUsers();
+    void typeDigit(const QString &digit);
+    void clearPassword();
+    void backspace();
+
+    QComboBox *cmbKullanici;
+    QLineEdit *txtSifre;
+    QPushButton *cmdGiris;
+    QPushButton *cmdIptal;
+};
+
+// Opens the vendor's home page (an address that is a setting) with the desktop.
+void OpenHomePage();
