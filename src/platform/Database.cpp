@@ -18,13 +18,15 @@ bool Currency::parse(const QString &text, Currency &out)
     QString frac = m.captured(3);
     if (whole.isEmpty() && frac.isEmpty())
         return false;
-    if (whole.size() > 14)
+    if (whole.size() > 15)
         return false;
     // Beyond four decimals Jet rounds; we round half away from zero on the fifth.
     bool roundUp = frac.size() > 4 && frac.at(4) >= QLatin1Char('5');
     frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
     std::int64_t v = whole.isEmpty() ? 0 : whole.toLongLong();
-    v = v * 10000 + frac.toLongLong() + (roundUp ? 1 : 0);
+    if (__builtin_mul_overflow(v, std::int64_t(10000), &v)
+        || __builtin_add_overflow(v, frac.toLongLong() + (roundUp ? 1 : 0), &v))
+        return false;
     out.tenThousandths = m.captured(1) == QLatin1String("-") ? -v : v;
     return true;
 }

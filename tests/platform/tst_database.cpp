@@ -136,6 +136,8 @@ private slots:
         QTest::newRow("no whole") << ".7" << true << 7000LL;
         QTest::newRow("negative") << "-3" << true << -30000LL;
         QTest::newRow("comma") << "1,5" << false << 0LL;
+        QTest::newRow("largest") << "922337203685477.5807" << true << 9223372036854775807LL;
+        QTest::newRow("overflow") << "922337203685477.5808" << false << 0LL;
         QTest::newRow("empty") << "" << false << 0LL;
     }
     void currencyParse()

@@ -112,3 +112,22 @@ long long TestDatabase::addCheque(const Cheque &c)
                   DbValue::text(c.iban), c.endorser, DbValue::date(c.due), c.note, c.user});
     return lastId(db());
 }
+
+#include "register/AnaFormfrm.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+bool loadMainWindow(AnaFormfrm &window, const QString &user, const QString &password)
+{
+    onNextModal([&](QDialog *d) {
+        if (password.isEmpty())
+            return int(QDialog::Rejected);
+        auto *names = d->findChild<QComboBox *>(QStringLiteral("cmbKullanici"));
+        names->setCurrentIndex(names->findText(user));
+        d->findChild<QLineEdit *>(QStringLiteral("txtSifre"))->setText(password);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("cmdGiris")), Qt::LeftButton);
+        return d->result();
+    });
+    return window.load();
+}

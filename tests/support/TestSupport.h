@@ -76,3 +76,8 @@ void initTestEnvironment();
 // Runs fn on the next modal dialog instead of exec(); fn returns the dialog's result.
 void onNextModal(std::function<int(QDialog *)> fn);
 void resetModal();
+
+class AnaFormfrm;
+// Runs the main window's load step, logging in through the real login window.
+// An empty password closes the login window without a user.
+bool loadMainWindow(AnaFormfrm &window, const QString &user, const QString &password);

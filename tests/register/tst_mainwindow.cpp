@@ -1,0 +1,147 @@
+// The main window's load step, its keys, menus and exit paths.
+#include "TestSupport.h"
+#include "data/Module1.h"
+#include "platform/Seams.h"
+#include "register/AnaFormfrm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    int ended = 0;
+
+private slots:
+    void initTestCase()
+    {
+        initTestEnvironment();
+        Program::setEndHandler([this] { ++ended; });
+        Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(14, 5, 9)));
+    }
+    void init()
+    {
+        ended = 0;
+        Module1::CurrentUserName.clear();
+        Module1::CurrentUserRole.clear();
+    }
+
+    void loginClosedWithoutAUserEndsTheProgram()
+    {
+        TestDatabase fx;
+        AnaFormfrm w;
+        QVERIFY(!loadMainWindow(w, QString(), QString()));
+        QCOMPARE(ended, 1);
+    }
+
+    void loadStep()
+    {
+        TestDatabase fx;
+        fx.addCheque({});
+        TestDatabase::Cheque old;
+        old.issued = QDate(2020, 1, 1);
+        fx.addCheque(old);
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QCOMPARE(ended, 0);
+        QCOMPARE(w.windowTitle(), QStringLiteral("TAVROL YAZILIM - MALVORAN SİSTEMİ DORVANE!"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblKullaniciAdi"))->text(), QStringLiteral("admin"));
+        auto *sa = w.findChild<QPushButton *>(QStringLiteral("cmdSuperAdmin"));
+        QVERIFY(!sa->isHidden());
+        QVERIFY(sa->isEnabled());
+        auto items = [&](const char *name) {
+            auto *c = w.findChild<QComboBox *>(QString::fromLatin1(name));
+            QStringList out;
+            for (int i = 0; i < c->count(); ++i)
+                out << c->itemText(i);
+            return std::make_pair(out, c->currentIndex());
+        };
+        QCOMPARE(items("cmbRaporCekTipi"), std::make_pair(QStringList{"Tümü", "Alınan Çek", "Verilen Çek"}, 0));
+        QCOMPARE(items("cmbRaporDurum"),
+                 std::make_pair(QStringList{"Tümü", "Beklemede", "Tahsil Edildi", "İade Edildi", "Karşılıksız", "Tahsilde", "Ödendi"}, 0));
+        QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("dtpBasTarih"))->date(), QDate(2025, 3, 5));
+        QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("dtpBitTarih"))->date(), QDate(2025, 3, 5));
+        // Today's dates in the filter do not restrict the first list.
+        QCOMPARE(w.grid()->model()->rowCount(), 2);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("csayi"))->text(), QStringLiteral("2"));
+    }
+
+    void roleComparesExactly()
+    {
+        TestDatabase fx;
+        fx.addUser(QStringLiteral("veli"), QStringLiteral("9"), QStringLiteral("süperadmin"));
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("veli"), QStringLiteral("9")));
+        auto *sa = w.findChild<QPushButton *>(QStringLiteral("cmdSuperAdmin"));
+        QVERIFY(!sa->isHidden());
+        QVERIFY(!sa->isEnabled());
+    }
+
+    void clockShowsTimeAndDate()
+    {
+        TestDatabase fx;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        auto *saat = w.findChild<QLabel *>(QStringLiteral("saat"));
+        auto *tarih = w.findChild<QLabel *>(QStringLiteral("tarih"));
+        QCOMPARE(tarih->text(), QStringLiteral("Yükleniyor"));
+        QTRY_COMPARE_WITH_TIMEOUT(tarih->text(), QStringLiteral("5 Mart Çarşamba"), 3000);
+        QCOMPARE(saat->text(), QStringLiteral("14:05:09"));
+    }
+
+    void menuBar()
+    {
+        TestDatabase fx;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QStringList bar;
+        for (QAction *a : w.menuBar()->actions())
+            bar << a->text();
+        QCOMPARE(bar, (QStringList{"Çek İşlemleri", "Tanımlamalar", "Raporlamalar", "Süper Admin", "Yedekleme", "İletişim", "Kapat"}));
+        auto *reports = w.findChild<QMenu *>(QStringLiteral("raporlamalarmenu"));
+        QCOMPARE(reports->actions().size(), 8);
+        QCOMPARE(reports->actions().at(4)->text(), QStringLiteral("Vadesi Yaklaşan Çekler Raporu"));
+    }
+
+    void exitPaths_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("esc") << "esc";
+    }
+    void exitPaths()
+    {
+        QFETCH(QString, how);
+        TestDatabase fx;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
+        else if (how == QLatin1String("menu"))
+            w.findChild<QAction *>(QStringLiteral("kapatmenu"))->trigger();
+        else
+            QTest::keyClick(w.grid(), Qt::Key_Escape);
+        QCOMPARE(ended, 1);
+    }
+
+    void closeBoxClosesWithoutEndingAtOnce()
+    {
+        TestDatabase fx;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        w.show();
+        QVERIFY(w.close());
+        QCOMPARE(ended, 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
