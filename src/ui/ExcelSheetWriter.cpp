@@ -1,0 +1,392 @@
+#include "ui/ExcelSheetWriter.h"
+
+#include "platform/Seams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+ExportError::ExportError(const QString &description)
+    : std::runtime_error(description.toStdString()), m_description(description)
+{
+}
+
+namespace {
+
+const QString kSheetName = QStringLiteral("Sayfa1");
+
+// A caller's base name may end up in a file name: keep it to one plain name.
+QString safeBaseName(const QString &baseName)
+{
+    QString name = baseName.trimmed();
+    for (QChar &ch : name) {
+        if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch))
+            ch = QLatin1Char('_');
+    }
+    return name.isEmpty() ? QStringLiteral("Excel_Aktarimi") : name;
+}
+
+// Qt's date format letters to a spreadsheet number format (M is the month in Qt, m there;
+// Qt's quoted literals become the sheet's quoted literals).
+QString toSheetDateFormat(const QString &qtFormat)
+{
+    QString out;
+    bool quoted = false;
+    for (int i = 0; i < qtFormat.size(); ++i) {
+        const QChar ch = qtFormat.at(i);
+        if (ch == QLatin1Char('\'')) {
+            if (i + 1 < qtFormat.size() && qtFormat.at(i + 1) == QLatin1Char('\'')) {
+                out += quoted ? QStringLiteral("'") : QStringLiteral("\"'\"");
+                ++i;
+                continue;
+            }
+            quoted = !quoted;
+            out += QLatin1Char('"');
+            continue;
+        }
+        if (quoted) {
+            out += ch == QLatin1Char('"') ? QStringLiteral("\\\"") : QString(ch);
+        } else if (ch == QLatin1Char('M')) {
+            out += QLatin1Char('m');
+        } else if (ch == QLatin1Char('d') || ch == QLatin1Char('y')) {
+            out += ch;
+        } else if (ch.isLetter()) {
+            out += QLatin1Char('\\') + QString(ch);  // any other letter is shown as itself
+        } else {
+            out += ch;
+        }
+    }
+    return out.isEmpty() ? QStringLiteral("dd.mm.yyyy") : out;
+}
+
+// The library takes 0xRRGGBB and reads 0 as "no colour", so black has its own value.
+lxw_color_t toLibraryColor(int vbColor)
+{
+    const int r = vbColor & 0xFF;
+    const int g = (vbColor >> 8) & 0xFF;
+    const int b = (vbColor >> 16) & 0xFF;
+    const lxw_color_t rgb = lxw_color_t((r << 16) | (g << 8) | b);
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;
+}
+
+// Excel holds dates from 1 January 1900 to 31 December 9999.
+bool sheetCanHoldDate(const QDate &date)
+{
+    return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
+}
+
+QString shortDateText(const QDate &date)
+{
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+} // namespace
+
+ExcelSheetWriter::~ExcelSheetWriter()
+{
+    Abandon();
+}
+
+void ExcelSheetWriter::OpenSheet(const QString &baseName)
+{
+    Abandon();
+    m_lastFile.clear();
+
+    const QString tempDir = QDir::tempPath();
+    if (tempDir.isEmpty() || !QFileInfo(tempDir).isDir())
+        throw ExportError(QStringLiteral("Geçici klasör bulunamadı: %1").arg(qEnvironmentVariable("TMPDIR", tempDir)));
+
+    // Reserving the name by creating the file keeps two exports of the same second apart
+    // and tells at once whether the folder takes new files.
+    const QString stem = safeBaseName(baseName) + QLatin1Char('_')
+        + Clock::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QDir dir(tempDir);
+    for (int n = 1; m_path.isEmpty(); ++n) {
+        const QString name = stem + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".xlsx");
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            m_path = path;
+        } else if (!QFileInfo::exists(path) || n >= 10000) {
+            throw ExportError(QStringLiteral("Geçici klasöre dosya yazılamıyor (%1): %2")
+                                  .arg(QDir::toNativeSeparators(tempDir), file.errorString()));
+        }
+    }
+
+    m_tmpDir = QFile::encodeName(tempDir);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;  // rows go to disk as they are finished
+    options.tmpdir = m_tmpDir.data();
+    options.use_zip64 = LXW_FALSE;
+    m_workbook = workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
+    if (!m_workbook)
+        throw ExportError(QStringLiteral("Çalışma kitabı başlatılamadı: bellek yetersiz."));
+    m_sheet = workbook_add_worksheet(m_workbook, kSheetName.toUtf8().constData());
+    if (!m_sheet)
+        throw ExportError(QStringLiteral("Çalışma sayfası oluşturulamadı: geçici klasörde (%1) çalışma dosyası açılamadı.")
+                              .arg(QDir::toNativeSeparators(tempDir)));
+
+    m_currentRow = 0;
+    m_rowCells.clear();
+    m_formats.clear();
+    m_widths.clear();
+    m_dateFormat = toSheetDateFormat(QLocale().dateFormat(QLocale::ShortFormat));
+}
+
+void ExcelSheetWriter::SetCell(int row, int column, const QString &text)
+{
+    Cell &cell = cellAt(row, column);
+    cell.isDate = false;
+    cell.text = text;
+    cell.date = QDate();
+}
+
+void ExcelSheetWriter::SetCell(int row, int column, const QDate &date)
+{
+    Cell &cell = cellAt(row, column);
+    cell.isDate = sheetCanHoldDate(date);
+    cell.date = cell.isDate ? date : QDate();
+    cell.text = cell.isDate || !date.isValid() ? QString() : shortDateText(date);
+}
+
+void ExcelSheetWriter::StyleCell(int row, int column, const CellFont &font)
+{
+    if (font.size && (*font.size < 1 || *font.size > 409))
+        throw ExportError(QStringLiteral("Geçersiz yazı boyutu: %1.").arg(*font.size));
+    if (font.color && (*font.color < 0 || *font.color > 0xFFFFFF))
+        throw ExportError(QStringLiteral("Geçersiz renk değeri: %1.").arg(*font.color));
+    Cell &cell = cellAt(row, column);
+    if (font.name)
+        cell.font.name = font.name;
+    if (font.size)
+        cell.font.size = font.size;
+    if (font.bold)
+        cell.font.bold = font.bold;
+    if (font.color)
+        cell.font.color = font.color;
+}
+
+void ExcelSheetWriter::StyleCell(int row, int column, std::optional<QString> fontName, std::optional<int> size,
+                                 std::optional<bool> bold, std::optional<int> color)
+{
+    StyleCell(row, column, CellFont{std::move(fontName), size, bold, color});
+}
+
+void ExcelSheetWriter::HandOver()
+{
+    requireOpen();
+    flushRow();
+    applyWidths();
+
+    const lxw_error closed = workbook_close(m_workbook);  // frees the workbook whatever it returns
+    m_workbook = nullptr;
+    m_sheet = nullptr;
+    m_formats.clear();
+    const QString path = m_path;
+    if (closed != LXW_NO_ERROR) {
+        QFile::remove(path);
+        m_path.clear();
+        throw ExportError(libraryError(QStringLiteral("Çalışma kitabı kaydedilemedi"), closed));
+    }
+    if (!Desktop::open(path)) {
+        QFile::remove(path);
+        m_path.clear();
+        throw ExportError(QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı."));
+    }
+    m_lastFile = path;
+    m_path.clear();
+    release();
+}
+
+void ExcelSheetWriter::Abandon()
+{
+    if (m_workbook) {
+        // The library does not close the worksheet's row file when a workbook is dropped unwritten.
+        if (m_sheet && m_sheet->optimize_tmpfile) {
+            std::fclose(m_sheet->optimize_tmpfile);
+            m_sheet->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(m_workbook);
+        m_workbook = nullptr;
+        m_sheet = nullptr;
+    }
+    if (!m_path.isEmpty()) {
+        QFile::remove(m_path);
+        m_path.clear();
+    }
+    release();
+}
+
+void ExcelSheetWriter::requireOpen() const
+{
+    if (!m_workbook || !m_sheet)
+        throw ExportError(QStringLiteral("Açık bir çalışma sayfası yok."));
+}
+
+void ExcelSheetWriter::checkAddress(int row, int column) const
+{
+    const QLocale locale;
+    if (row > MaxRow)
+        throw ExportError(QStringLiteral("Satır %1 yazılamıyor: bir çalışma sayfası en çok %2 satır alır.")
+                              .arg(locale.toString(row), locale.toString(MaxRow)));
+    if (column > MaxColumn)
+        throw ExportError(QStringLiteral("Sütun %1 yazılamıyor: bir çalışma sayfası en çok %2 sütun alır.")
+                              .arg(locale.toString(column), locale.toString(MaxColumn)));
+    if (row < 1 || column < 1)
+        throw ExportError(QStringLiteral("Geçersiz hücre adresi: satır %1, sütun %2.").arg(row).arg(column));
+}
+
+ExcelSheetWriter::Cell &ExcelSheetWriter::cellAt(int row, int column)
+{
+    requireOpen();
+    checkAddress(row, column);
+    if (row < m_currentRow)
+        throw ExportError(QStringLiteral("Satır %1, satır %2 yazıldıktan sonra yazılamaz: satırlar sırayla yazılır.")
+                              .arg(row)
+                              .arg(m_currentRow));
+    if (row > m_currentRow) {
+        flushRow();
+        m_currentRow = row;
+    }
+    return m_rowCells[column];
+}
+
+void ExcelSheetWriter::flushRow()
+{
+    const lxw_row_t row = lxw_row_t(m_currentRow - 1);
+    for (const auto &[column, cell] : m_rowCells) {
+        const lxw_col_t col = lxw_col_t(column - 1);
+        lxw_format *format = formatFor(cell);
+        lxw_error error = LXW_NO_ERROR;
+        if (cell.isDate) {
+            lxw_datetime when{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0.0};
+            error = worksheet_write_datetime(m_sheet, row, col, &when, format);
+        } else if (!cell.text.isEmpty()) {
+            error = worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), format);
+        } else if (format) {
+            error = worksheet_write_blank(m_sheet, row, col, format);
+        }
+        if (error != LXW_NO_ERROR)
+            throw ExportError(libraryError(QStringLiteral("Satır %1, sütun %2 yazılamadı").arg(m_currentRow).arg(column),
+                                           error));
+        noteWidth(column, cell);
+    }
+    m_rowCells.clear();
+}
+
+lxw_format *ExcelSheetWriter::formatFor(const Cell &cell)
+{
+    const CellFont &font = cell.font;
+    if (!cell.isDate && !font.name && !font.size && !font.bold && !font.color)
+        return nullptr;
+    const QString unset = QStringLiteral("-");
+    const QString key = QStringList{cell.isDate ? QStringLiteral("D") : unset,
+                                    font.name ? QLatin1Char('"') + *font.name : unset,
+                                    font.size ? QString::number(*font.size) : unset,
+                                    font.bold ? QString::number(int(*font.bold)) : unset,
+                                    font.color ? QString::number(*font.color) : unset}
+                            .join(QLatin1Char('|'));
+    const auto found = m_formats.find(key);
+    if (found != m_formats.end())
+        return found->second;
+
+    lxw_format *format = workbook_add_format(m_workbook);
+    if (!format)
+        throw ExportError(QStringLiteral("Hücre biçimi oluşturulamadı: bellek yetersiz."));
+    if (font.name)
+        format_set_font_name(format, font.name->toUtf8().constData());
+    if (font.size)
+        format_set_font_size(format, double(*font.size));
+    if (font.bold && *font.bold)
+        format_set_bold(format);
+    if (font.color)
+        format_set_font_color(format, toLibraryColor(*font.color));
+    if (cell.isDate)
+        format_set_num_format(format, m_dateFormat.toUtf8().constData());
+    m_formats.emplace(key, format);
+    return format;
+}
+
+void ExcelSheetWriter::noteWidth(int column, const Cell &cell)
+{
+    int chars = 0;
+    if (cell.isDate) {
+        chars = int(shortDateText(cell.date).size());
+    } else {
+        for (const auto &line : QStringView(cell.text).split(QLatin1Char('\n')))
+            chars = std::max(chars, int(line.size()));
+    }
+    if (chars == 0)
+        return;
+    double width = chars;
+    if (cell.font.size)
+        width *= *cell.font.size / 11.0;  // the sheet's default font is 11 points
+    if (cell.font.bold && *cell.font.bold)
+        width *= 1.1;
+    if (size_t(column) > m_widths.size())
+        m_widths.resize(size_t(column), 0.0);
+    m_widths[size_t(column - 1)] = std::max(m_widths[size_t(column - 1)], width);
+}
+
+// Our own fit, as the library cannot measure text: about one default character per letter,
+// a little more for capitals and padding, and never past the sheet's widest column.
+void ExcelSheetWriter::applyWidths()
+{
+    for (size_t i = 0; i < m_widths.size(); ++i) {
+        if (m_widths[i] <= 0.0)
+            continue;
+        const double width = std::min(255.0, m_widths[i] * 1.1 + 1.5);
+        const lxw_error error = worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), width, nullptr);
+        if (error != LXW_NO_ERROR)
+            throw ExportError(libraryError(QStringLiteral("Sütun genişliği ayarlanamadı"), error));
+    }
+}
+
+void ExcelSheetWriter::release()
+{
+    m_workbook = nullptr;
+    m_sheet = nullptr;
+    m_currentRow = 0;
+    m_rowCells.clear();
+    m_formats.clear();
+    m_widths.clear();
+    m_widths.shrink_to_fit();
+    m_tmpDir.clear();
+}
+
+QString ExcelSheetWriter::libraryError(const QString &what, int error)
+{
+    QString reason;
+    switch (lxw_error(error)) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        reason = QStringLiteral("bellek yetersiz");
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        reason = QStringLiteral("dosya oluşturulamadı (yazma izni yok ya da disk dolu)");
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        reason = QStringLiteral("geçici çalışma dosyası kullanılamadı (yazma izni yok ya da disk dolu)");
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        reason = QStringLiteral("dosya sıkıştırılırken hata oluştu (disk dolu olabilir)");
+        break;
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        reason = QStringLiteral("metin, bir hücrenin alabileceği %1 karakterden uzun").arg(QLocale().toString(32767));
+        break;
+    default:
+        reason = QStringLiteral("kitaplık hatası %1 (%2)").arg(error).arg(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+        break;
+    }
+    return what + QStringLiteral(": ") + reason + QLatin1Char('.');
+}

@@ -1,0 +1,57 @@
+#include "ui/SheetExport.h"
+
+#include "ui/ExcelSheetWriter.h"
+
+#include <QAbstractItemModel>
+#include <QLocale>
+#include <QStyledItemDelegate>
+
+namespace {
+
+QString shownText(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString();  // kept whole: the delegate would turn line breaks into separators
+    static const QStyledItemDelegate delegate;
+    return delegate.displayText(value, QLocale());
+}
+
+void checkLastRow(int firstRow, int rowCount)
+{
+    const qint64 last = qint64(firstRow) + rowCount - 1;
+    if (rowCount > 0 && last > ExcelSheetWriter::MaxRow) {
+        const QLocale locale;
+        throw ExportError(QStringLiteral("Liste %1 satır; çalışma sayfası en çok %2 satır alır, liste sığmıyor.")
+                              .arg(locale.toString(rowCount), locale.toString(ExcelSheetWriter::MaxRow)));
+    }
+}
+
+} // namespace
+
+QString SheetExport::DisplayText(const QAbstractItemModel &model, const QModelIndex &index)
+{
+    return shownText(model.data(index, Qt::DisplayRole));
+}
+
+void SheetExport::WriteTitles(ExcelSheetWriter &writer, const QAbstractItemModel &model, int sheetRow,
+                              int firstModelColumn, int sheetStartColumn)
+{
+    for (int c = firstModelColumn; c < model.columnCount(); ++c) {
+        const int column = sheetStartColumn + (c - firstModelColumn);
+        writer.SetCell(sheetRow, column, shownText(model.headerData(c, Qt::Horizontal, Qt::DisplayRole)));
+        writer.StyleCell(sheetRow, column, CellFont{.bold = true});
+    }
+}
+
+void SheetExport::WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &model, int startRow,
+                            int firstModelColumn, int sheetStartColumn)
+{
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
+    checkLastRow(startRow, rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = firstModelColumn; c < columns; ++c)
+            writer.SetCell(startRow + r, sheetStartColumn + (c - firstModelColumn),
+                           DisplayText(model, model.index(r, c)));
+    }
+}
