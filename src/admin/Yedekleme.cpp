@@ -1,0 +1,185 @@
+#include "admin/Yedekleme.h"
+
+#include "data/Module1.h"
+#include "platform/IniFile.h"
+#include "platform/Seams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString SettingsFile = QStringLiteral("Ayarlar.ini");
+const QString SettingsSection = QStringLiteral("Genel");
+const QString FolderKey = QStringLiteral("YedekKlasor");
+const QString DatabaseFile = QStringLiteral("Malvoran.mdb");
+const QString ErrorLogFile = QStringLiteral("yedek_hata.txt");
+
+std::filesystem::path fsPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool endsInSeparator(const QString &folder)
+{
+    return folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));
+}
+
+// The system's general date text: its short date, a blank and its long time (the long
+// time without a time-zone name, as the Windows long time has none).
+QString generalDateText(const QDateTime &when)
+{
+    const QLocale locale;
+    const QString longTime = locale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (const QChar c : longTime) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        format += c;
+    }
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(when.time(), format.simplified());
+}
+
+void appendErrorLine(const QString &programFolder, QString description) noexcept
+{
+    try {
+        // One failure, one line.
+        description.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QFile log(QDir(programFolder).filePath(ErrorLogFile));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;  // nowhere to tell it; the exit goes on
+        log.write((generalDateText(Clock::now()) + QStringLiteral(" - Hata: ") + description + QStringLiteral("\r\n"))
+                      .toLocal8Bit());
+    } catch (...) {
+    }
+}
+
+// Creates the folder's last level when it is missing; the error's description, or "".
+QString ensureFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    std::error_code ec;
+    if (info.exists())
+        ec = std::make_error_code(std::errc::not_a_directory);
+    else
+        std::filesystem::create_directory(fsPath(folder), ec);
+    if (!ec && QFileInfo(folder).isDir())
+        return {};
+    const QString reason = ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("?");
+    return QStringLiteral("Yedek klasörü oluşturulamadı: %1: %2").arg(folder, reason);
+}
+
+// Copies source to target through a temporary file in the target's folder that takes the
+// target's name only when the copy is complete. The error's description, or "".
+QString copyWhole(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            out.cancelWriting();
+            return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n) {
+            const QString error = out.errorString();
+            out.cancelWriting();
+            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, error);
+        }
+    }
+    if (!out.commit())
+        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+    return {};
+}
+
+// The backup's steps; the error's description, or "" when the copy is in place.
+QString backup(const QString &programFolder)
+{
+    // No statement may run on the file while it is copied.
+    if (Module1::DbConnection) {
+        if (Module1::DbConnection->state() != Connection::adStateClosed)
+            Module1::DbConnection->Close();
+        Module1::DbConnection.reset();
+    }
+
+    const QString source = QDir(programFolder).filePath(DatabaseFile);
+
+    QString folder = Yedekleme::ReadBackupFolder(programFolder);
+    if (folder.isEmpty())
+        folder = Yedekleme::DefaultBackupFolder();
+    if (!endsInSeparator(folder))
+        folder += QDir::separator();
+
+    const QString folderError = ensureFolder(folder);
+    if (!folderError.isEmpty())
+        return folderError;
+
+    return copyWhole(source, folder + Yedekleme::BackupFileName(Clock::now()));
+}
+
+} // namespace
+
+namespace Yedekleme {
+
+QString DefaultBackupFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Malvoran_Yedek\\");
+#else
+    return QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Malvoran_Yedek/"));
+#endif
+}
+
+QString BackupFileName(const QDateTime &when)
+{
+    return QStringLiteral("Malvoran_Yedek_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss"))
+        + QStringLiteral(".mdb");
+}
+
+QString ReadBackupFolder(const QString &programFolder)
+{
+    return IniFile::readString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey,
+                               DefaultBackupFolder());
+}
+
+bool SaveBackupFolder(const QString &programFolder, const QString &folder)
+{
+    return IniFile::writeString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey, folder);
+}
+
+void BackupDatabase(const QString &programFolder) noexcept
+{
+    try {
+        const QString error = backup(programFolder);
+        if (!error.isEmpty())
+            appendErrorLine(programFolder, error);
+    } catch (const std::exception &e) {
+        appendErrorLine(programFolder, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        appendErrorLine(programFolder, QStringLiteral("Bilinmeyen hata"));
+    }
+}
+
+} // namespace Yedekleme

@@ -1,0 +1,39 @@
+#pragma once
+// The database backup made when the user leaves the program through the main window,
+// and the backup-folder setting (section "Genel", key "YedekKlasor" of Ayarlar.ini in
+// the program's folder).
+//
+// The backup is silent: it shows nothing, never throws, and a failure only appends one
+// line to yedek_hata.txt in the program's folder; the caller always goes on ending the
+// program.
+
+#include <QDateTime>
+#include <QString>
+
+namespace Yedekleme {
+
+// The folder used when the setting is missing or empty: "C:\Malvoran_Yedek\" on
+// Windows, the folder Malvoran_Yedek in the user's home folder elsewhere. It ends in the
+// native separator.
+QString DefaultBackupFolder();
+
+// "Malvoran_Yedek_" + yyyymmdd_hhnnss (24-hour clock) + ".mdb".
+QString BackupFileName(const QDateTime &when);
+
+// The saved backup folder, whole; DefaultBackupFolder() when Ayarlar.ini, its section
+// or its key is missing; "" when the key is present with an empty value.
+QString ReadBackupFolder(const QString &programFolder);
+
+// Saves the backup folder as given; creates Ayarlar.ini, the section or the key as
+// needed and keeps the file's other settings. Returns whether the file was written.
+bool SaveBackupFolder(const QString &programFolder, const QString &folder);
+
+// Closes and releases Module1::DbConnection, then copies Malvoran.mdb of the program's
+// folder to the backup folder under BackupFileName(Clock::now()). The backup folder is
+// created when it is missing and its parent exists. The copy is made under a temporary
+// name and put in place only when complete, so a failed copy leaves no partial file and
+// keeps an earlier backup of the same name (an exit within the same second as the last
+// one replaces that backup once its own copy is complete).
+void BackupDatabase(const QString &programFolder) noexcept;
+
+} // namespace Yedekleme

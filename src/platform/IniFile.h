@@ -1,0 +1,27 @@
+#pragma once
+// Standard ini files (sections, key=value, no escaping), read and written the way
+// Windows' private-profile functions do, so a file written here reads the same there
+// and the other way round.
+//
+// Names of sections and keys compare case-insensitively; blanks around names and
+// values are ignored; a value enclosed in matching single or double quotes loses
+// them; a line without '=' is no key (so ";" comment lines are never matched).
+// Only the first section of a name, and within it the first key of a name, counts.
+// Text is in the system's 8-bit encoding (the ANSI code page on Windows).
+
+#include <QString>
+
+namespace IniFile {
+
+// The value of `key` in `section` of the file at `path`; `defaultValue` when the file,
+// the section or the key is missing. A key present with an empty value gives "".
+QString readString(const QString &path, const QString &section, const QString &key,
+                   const QString &defaultValue);
+
+// Sets `key` in `section` to `value`, creating the file, the section or the key as
+// needed and keeping every other line of the file as it was. False when nothing was
+// written: the file exists but cannot be read, cannot be written, or a name or the
+// value holds a line break (ini syntax has no way to write one).
+bool writeString(const QString &path, const QString &section, const QString &key, const QString &value);
+
+} // namespace IniFile

@@ -1,0 +1,137 @@
+#include "ui/ColumnWidths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTableView>
+#include <cmath>
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+
+QString widthFilePath(const QString &programFolder, const QString &fileName)
+{
+    return QDir(programFolder).filePath(fileName);
+}
+
+// The width as a single-precision number in the system's format, without thousands
+// separators; a whole number is its digits alone.
+QByteArray formatTwips(float twips)
+{
+    if (std::isfinite(twips) && twips == std::floor(twips))
+        return QByteArray::number(static_cast<qint64>(twips));
+    QString text = QString::number(double(twips), 'g', 7);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text.toLocal8Bit();
+}
+
+// The number at the start of the text, with '.' as the decimal point whatever the
+// system's settings: leading blanks are skipped and reading stops at the first
+// character that cannot continue the number; no number gives 0.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[ \\t]*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[EeDd]([+-]?\\d+))?"));
+    const QRegularExpressionMatch m = number.match(text);
+    const QString whole = m.captured(2);
+    const QString fraction = m.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return 0;
+    QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        plain += QLatin1Char('.') + fraction;
+    if (!m.captured(4).isEmpty())
+        plain += QLatin1Char('e') + m.captured(4);
+    return plain.toDouble();
+}
+
+// The width a line gives, when it gives one the grid can take.
+bool widthFromLine(const QString &line, double *twips)
+{
+    bool isNumber = false;
+    QLocale().toDouble(line.trimmed(), &isNumber);
+    if (!isNumber)
+        return false;
+    const double value = leadingNumber(line);
+    if (!std::isfinite(value) || value < 0 || value > ColumnWidths::MaxTwips)
+        return false;
+    *twips = value;
+    return true;
+}
+
+// One line up to its end (CR LF, LF or CR), without the end; false at the end of the file.
+bool readLine(QFile &file, QByteArray *line)
+{
+    line->clear();
+    char c = 0;
+    if (!file.getChar(&c))
+        return false;
+    do {
+        if (c == '\n')
+            return true;
+        if (c == '\r') {
+            char next = 0;
+            if (file.peek(&next, 1) == 1 && next == '\n')
+                file.getChar(&next);
+            return true;
+        }
+        line->append(c);
+    } while (file.getChar(&c));
+    return true;
+}
+
+} // namespace
+
+namespace ColumnWidths {
+
+float PixelsToTwips(int pixels, int dpi)
+{
+    return static_cast<float>(pixels * TwipsPerInch / dpi);
+}
+
+int TwipsToPixels(double twips, int dpi)
+{
+    return static_cast<int>(std::lround(twips * dpi / TwipsPerInch));
+}
+
+void SaveColumnWidths(QTableView *grid, const QString &programFolder, const QString &fileName)
+{
+    if (!grid)
+        return;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int dpi = grid->logicalDpiX();
+    QByteArray text;
+    for (int i = 0; i < header->count(); ++i)
+        text += ' ' + formatTwips(PixelsToTwips(header->sectionSize(i), dpi)) + " \r\n";
+
+    QFile file(widthFilePath(programFolder, fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(text);
+}
+
+void LoadColumnWidths(QTableView *grid, const QString &programFolder, const QString &fileName)
+{
+    if (!grid)
+        return;
+    const QString path = widthFilePath(programFolder, fileName);
+    if (!QFileInfo::exists(path))
+        return;  // first run: the grid keeps its designed widths
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QHeaderView *header = grid->horizontalHeader();
+    const int dpi = grid->logicalDpiX();
+    QByteArray line;
+    for (int i = 0; i < header->count() && readLine(file, &line); ++i) {
+        double twips = 0;
+        if (widthFromLine(QString::fromLocal8Bit(line), &twips))
+            header->resizeSection(i, TwipsToPixels(twips, dpi));
+    }
+}
+
+} // namespace ColumnWidths

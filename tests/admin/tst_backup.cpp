@@ -1,0 +1,374 @@
+// The backup at exit: where the copy goes for each folder setting, what a failure
+// leaves behind (one log line, no partial file, an earlier backup kept), and that the
+// copy is the database with its key and rows.
+#include "TestSupport.h"
+#include "admin/Yedekleme.h"
+#include "data/Module1.h"
+#include "platform/Seams.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime Exit(QDate(2025, 3, 5), QTime(14, 7, 9));
+const QString ExitFile = QStringLiteral("Malvoran_Yedek_20250305_140709.mdb");
+// The Turkish general date: short date d.MM.yyyy, a blank, the time with seconds.
+const QByteArray ExitLogPrefix = "5.03.2025 14:07:09 - Hata: ";
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> logLines(const QString &programFolder)
+{
+    QList<QByteArray> lines = readFile(QDir(programFolder).filePath(QStringLiteral("yedek_hata.txt"))).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Every file below a folder, relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The cheque numbers of a database file opened with the program's key.
+QStringList chequeNumbers(const QString &path)
+{
+    Connection c;
+    c.ConnectionString = Module1::JetConnectionString(path);
+    c.Open();
+    QStringList numbers;
+    for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY CekNo"), c); !rs.isEOF(); rs.MoveNext())
+        numbers << rs.field(0).toText();
+    return numbers;
+}
+
+void addCheques(TestDatabase &db, const QStringList &numbers)
+{
+    for (const QString &n : numbers) {
+        TestDatabase::Cheque c;
+        c.number = n;
+        db.addCheque(c);
+    }
+}
+
+bool canWriteInto(const QString &folder)
+{
+    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;  // stands in for the user's home folder
+    QTemporaryDir base;  // backup folders named in settings live below here
+
+    QString homeFolder() const { return home.path() + QStringLiteral("/Malvoran_Yedek/"); }
+    QString expand(QString text) const
+    {
+        return text.replace(QStringLiteral("{base}"), base.path()).replace(QStringLiteral("{home}"), home.path());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initTestEnvironment();
+        qputenv("HOME", QFile::encodeName(home.path()));
+        Clock::setNow(Exit);
+    }
+    void init()
+    {
+        Clock::setNow(Exit);
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        QDir(base.path()).removeRecursively();
+        QDir().mkpath(base.path());
+    }
+    void cleanupTestCase() { Clock::setNow(QDateTime()); }
+
+    void defaultFolderIsInTheHomeFolder()
+    {
+        QCOMPARE(Yedekleme::DefaultBackupFolder(), homeFolder());
+    }
+
+    void backupFileName_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("afternoon") << Exit << ExitFile;
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0))
+                                  << "Malvoran_Yedek_20241231_000000.mdb";
+        QTest::newRow("last second of the day") << QDateTime(QDate(2025, 1, 2), QTime(23, 59, 59))
+                                                << "Malvoran_Yedek_20250102_235959.mdb";
+    }
+    void backupFileName()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QString, name);
+        QCOMPARE(Yedekleme::BackupFileName(when), name);
+    }
+
+    void readBackupFolder_data()
+    {
+        QTest::addColumn<QByteArray>("ini");  // null: no Ayarlar.ini
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no file") << QByteArray() << "{home}/Malvoran_Yedek/";
+        QTest::newRow("no section") << QByteArray("[Diger]\r\nYedekKlasor=/a/\r\n") << "{home}/Malvoran_Yedek/";
+        QTest::newRow("no key") << QByteArray("[Genel]\r\nBaska=/a/\r\n") << "{home}/Malvoran_Yedek/";
+        QTest::newRow("empty value") << QByteArray("[Genel]\r\nYedekKlasor=\r\n") << "";
+        QTest::newRow("value") << QByteArray("[Genel]\r\nYedekKlasor=/yedek/ş ğ/\r\n") << "/yedek/ş ğ/";
+        const QString longValue = QStringLiteral("/") + QString(150, QLatin1Char('a')) + QStringLiteral("/")
+            + QString(150, QLatin1Char('b')) + QStringLiteral("/");
+        QTest::newRow("value over 254 characters") << ("[Genel]\r\nYedekKlasor=" + longValue.toUtf8() + "\r\n") << longValue;
+    }
+    void readBackupFolder()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, expected);
+        QTemporaryDir program;
+        if (!ini.isNull())
+            QVERIFY(writeFile(program.filePath(QStringLiteral("Ayarlar.ini")), ini));
+        QCOMPARE(Yedekleme::ReadBackupFolder(program.path()), expand(expected));
+    }
+
+    void saveBackupFolderKeepsTheRestOfTheFile()
+    {
+        QTemporaryDir program;
+        const QString ini = program.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(ini, "; ayarlar\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=/eski/\r\n\r\n[Diger]\r\nA=1\r\n"));
+
+        QVERIFY(Yedekleme::SaveBackupFolder(program.path(), QStringLiteral("/yeni/")));
+
+        QCOMPARE(readFile(ini), QByteArray("; ayarlar\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=/yeni/\r\n\r\n[Diger]\r\nA=1\r\n"));
+    }
+
+    void saveBackupFolderCreatesTheFile()
+    {
+        QTemporaryDir program;
+        const QString folder = QStringLiteral("/ev/Yedek ğüşİ/");
+
+        QVERIFY(Yedekleme::SaveBackupFolder(program.path(), folder));
+
+        QCOMPARE(readFile(program.filePath(QStringLiteral("Ayarlar.ini"))),
+                 QByteArray("[Genel]\r\nYedekKlasor=") + folder.toUtf8() + "\r\n");
+        QCOMPARE(Yedekleme::ReadBackupFolder(program.path()), folder);
+    }
+
+    // Where the copy goes for each setting; `folder` is empty when no copy may be made.
+    void backupFolder_data()
+    {
+        QTest::addColumn<QByteArray>("ini");         // null: no Ayarlar.ini; {base} expands
+        QTest::addColumn<QStringList>("existing");   // folders below {base} made beforehand
+        QTest::addColumn<QString>("folder");         // where the copy is expected
+        const QString longName = QString(120, QLatin1Char('u'));
+        const QString longerName = QString(140, QLatin1Char('v'));
+        QTest::newRow("no ini file") << QByteArray() << QStringList() << "{home}/Malvoran_Yedek/";
+        QTest::newRow("section without the key") << QByteArray("[Genel]\r\nBaska=1\r\n") << QStringList()
+                                                 << "{home}/Malvoran_Yedek/";
+        QTest::newRow("empty value") << QByteArray("[Genel]\r\nYedekKlasor=\r\n") << QStringList()
+                                     << "{home}/Malvoran_Yedek/";
+        QTest::newRow("existing folder") << QByteArray("[Genel]\r\nYedekKlasor={base}/yedek/\r\n")
+                                         << QStringList{"yedek"} << "{base}/yedek/";
+        QTest::newRow("no final separator") << QByteArray("[Genel]\r\nYedekKlasor={base}/yedek\r\n")
+                                            << QStringList{"yedek"} << "{base}/yedek/";
+        QTest::newRow("missing folder, parent exists") << QByteArray("[Genel]\r\nYedekKlasor={base}/yeni/\r\n")
+                                                       << QStringList() << "{base}/yeni/";
+        QTest::newRow("folder and parent missing") << QByteArray("[Genel]\r\nYedekKlasor={base}/yok/yedek/\r\n")
+                                                   << QStringList() << "";
+        QTest::newRow("value over 254 characters")
+            << ("[Genel]\r\nYedekKlasor={base}/" + longName.toUtf8() + "/" + longerName.toUtf8() + "/\r\n")
+            << QStringList{longName} << "{base}/" + longName + "/" + longerName + "/";
+    }
+    void backupFolder()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, folder);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("A-1"), QStringLiteral("A-2")});
+        const QString iniPath = QDir(db.folder()).filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray iniBytes = expand(QString::fromUtf8(ini)).toUtf8();
+        if (!ini.isNull())
+            QVERIFY(writeFile(iniPath, iniBytes));
+        for (const QString &f : existing)
+            QVERIFY(QDir(base.path()).mkdir(f));
+        const QStringList before = filesBelow(db.folder());
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QVERIFY(!Module1::DbConnection);
+        QCOMPARE(QFile::exists(iniPath), !ini.isNull());
+        if (!ini.isNull())
+            QCOMPARE(readFile(iniPath), iniBytes);  // the backup never writes the setting
+        if (folder.isEmpty()) {
+            QCOMPARE(filesBelow(base.path()), QStringList());
+            QCOMPARE(filesBelow(home.path()), QStringList());
+            QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("yok"))));
+            const QList<QByteArray> lines = logLines(db.folder());
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(ExitLogPrefix) && lines[0].endsWith('\r'), lines[0].constData());
+            QVERIFY(lines[0].contains("/yok/yedek"));
+            return;
+        }
+        const QString target = expand(folder) + ExitFile;
+        QVERIFY2(QFile::exists(target), qPrintable(target));
+        QCOMPARE(filesBelow(expand(folder)), QStringList{ExitFile});  // nothing left half-done beside it
+        QCOMPARE(chequeNumbers(target), (QStringList{"A-1", "A-2"}));
+        QCOMPARE(filesBelow(db.folder()), before);  // in particular no yedek_hata.txt
+    }
+
+    // The copy is the database file itself: the same key opens it, a wrong one does not.
+    void copyOpensWithTheKeyAndHoldsTheRows()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("K-3"), QStringLiteral("K-1"), QStringLiteral("K-2")});
+        const QStringList rows = chequeNumbers(Module1::DatabasePath());
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        const QString copy = homeFolder() + ExitFile;
+        QCOMPARE(chequeNumbers(copy), rows);
+        QCOMPARE(rows, (QStringList{"K-1", "K-2", "K-3"}));
+        Connection wrongKey;
+        wrongKey.ConnectionString = QStringLiteral("Data Source=") + copy + QStringLiteral(";Jet OLEDB:Database Password=yanlis;");
+        QVERIFY_THROWS_EXCEPTION(DbError, wrongKey.Open());
+    }
+
+    void withoutAConnection()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("B-1")});
+        Module1::DbConnection.reset();
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"B-1"});
+    }
+
+    // Two exits in one second: the second copy replaces the first once it is complete.
+    void twoBackupsInOneSecond()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("C-1")});
+        Yedekleme::BackupDatabase(db.folder());
+        QVERIFY(Module1::OpenConnection());
+        addCheques(db, {QStringLiteral("C-2")});
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), (QStringList{"C-1", "C-2"}));
+        QVERIFY(logLines(db.folder()).isEmpty());
+    }
+
+    // A copy that fails in the same second leaves the earlier backup as it was.
+    void failedCopyKeepsTheEarlierBackup()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("D-1")});
+        Yedekleme::BackupDatabase(db.folder());
+        const QByteArray first = readFile(homeFolder() + ExitFile);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(QFile::remove(Module1::DatabasePath()));
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});
+        QCOMPARE(readFile(homeFolder() + ExitFile), first);
+        const QList<QByteArray> lines = logLines(db.folder());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(ExitLogPrefix) && lines[0].contains("Malvoran.mdb"), lines[0].constData());
+    }
+
+    void logKeepsEarlierLines()
+    {
+        TestDatabase db;
+        const QString log = QDir(db.folder()).filePath(QStringLiteral("yedek_hata.txt"));
+        QVERIFY(writeFile(log, "önceki çalışmanın satırı\r\n"));
+        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), base.filePath(QStringLiteral("yok/yedek/"))));
+
+        Yedekleme::BackupDatabase(db.folder());
+        Clock::setNow(Exit.addSecs(3600));
+        Yedekleme::BackupDatabase(db.folder());
+
+        const QList<QByteArray> lines = logLines(db.folder());
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QByteArray("önceki çalışmanın satırı\r"));
+        QVERIFY2(lines[1].startsWith(ExitLogPrefix), lines[1].constData());
+        QVERIFY2(lines[2].startsWith("5.03.2025 15:07:09 - Hata: "), lines[2].constData());
+    }
+
+    // A file where the folder should be: no folder can be made there.
+    void folderNameTakenByAFile()
+    {
+        TestDatabase db;
+        const QString taken = base.filePath(QStringLiteral("dosya"));
+        QVERIFY(writeFile(taken, "x"));
+        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), taken));
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(readFile(taken), QByteArray("x"));
+        QCOMPARE(filesBelow(base.path()), QStringList{"dosya"});
+        QCOMPARE(logLines(db.folder()).size(), 1);
+    }
+
+    void folderWithoutWritePermission()
+    {
+        TestDatabase db;
+        const QString folder = base.filePath(QStringLiteral("salt-okunur"));
+        QVERIFY(QDir().mkdir(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        if (canWriteInto(folder))
+            QSKIP("this user writes into read-only folders (root)");
+        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), folder + QLatin1Char('/')));
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(filesBelow(folder), QStringList());
+        QCOMPARE(logLines(db.folder()).size(), 1);
+    }
+
+    // A log that cannot be written is passed over; the caller goes on all the same.
+    void logThatCannotBeWritten()
+    {
+        TestDatabase db;
+        QVERIFY(QDir(db.folder()).mkdir(QStringLiteral("yedek_hata.txt")));
+        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), base.filePath(QStringLiteral("yok/yedek/"))));
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QVERIFY(!Module1::DbConnection);
+        QCOMPARE(filesBelow(base.path()), QStringList());
+        QVERIFY(QFileInfo(QDir(db.folder()).filePath(QStringLiteral("yedek_hata.txt"))).isDir());
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
