@@ -6,8 +6,13 @@
 #include "login/GirisFrm.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
+#include "admin/ReferenceDataOpeners.h"
+#include "admin/Yedekleme.h"
+#include "ui/ColumnWidths.h"
+#include "ui/ExcelSheetWriter.h"
 #include "ui/FocusLineEdit.h"
 #include "ui/GridModel.h"
+#include "ui/SheetExport.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -147,10 +152,10 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     auto *jcbutton1 = place(makeButton(panel, "jcbutton1", QStringLiteral("Çek Ekle")), 0, 0);
     auto *cmdSil = place(makeButton(panel, "cmdSil", QStringLiteral("Çek Sil")), 0, 1);
     auto *cmdDuzenle = place(makeButton(panel, "cmdDuzenle", QStringLiteral("Dü&zenle")), 0, 2);
-    place(makeButton(panel, "cmdBankaEkle", QStringLiteral("Banka Yönetimi")), 0, 3);
-    place(makeButton(panel, "cmdFirmaYonetimi", QStringLiteral("Firma Yönetimi")), 0, 4);
-    place(makeButton(panel, "cmdCiroEdenYonetimi", QStringLiteral("Ciro Eden Yönetimi")), 0, 5);
-    place(makeButton(panel, "cmdBankaIlYonetimi", QStringLiteral("Banka İl Yönetimi")), 0, 6);
+    auto *cmdBankaEkle = place(makeButton(panel, "cmdBankaEkle", QStringLiteral("Banka Yönetimi")), 0, 3);
+    auto *cmdFirmaYonetimi = place(makeButton(panel, "cmdFirmaYonetimi", QStringLiteral("Firma Yönetimi")), 0, 4);
+    auto *cmdCiroEdenYonetimi = place(makeButton(panel, "cmdCiroEdenYonetimi", QStringLiteral("Ciro Eden Yönetimi")), 0, 5);
+    auto *cmdBankaIlYonetimi = place(makeButton(panel, "cmdBankaIlYonetimi", QStringLiteral("Banka İl Yönetimi")), 0, 6);
     auto *cmdExcelAktar = place(makeButton(panel, "cmdExcelAktar", QStringLiteral("Excel'e Aktar")), 1, 0);
     place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
     cmdSuperAdmin = place(makeButton(panel, "cmdSuperAdmin", QStringLiteral("SÜPER ADMİN")), 1, 2);
@@ -165,6 +170,10 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     connect(cmdDuzenle, &QPushButton::clicked, this, &AnaFormfrm::EditSelectedCheque);
     connect(cmdExcelAktar, &QPushButton::clicked, this, &AnaFormfrm::ExportListToExcel);
     connect(Button2, &QPushButton::clicked, this, &AnaFormfrm::ExitProgram);
+    connect(cmdBankaEkle, &QPushButton::clicked, this, [this] { OpenBankaEkle(this); });
+    connect(cmdFirmaYonetimi, &QPushButton::clicked, this, [this] { OpenFirmaYonetimi(this); });
+    connect(cmdCiroEdenYonetimi, &QPushButton::clicked, this, [this] { OpenCiroEdenYonetimi(this); });
+    connect(cmdBankaIlYonetimi, &QPushButton::clicked, this, [this] { OpenBankaIlYonetimi(this); });
 }
 
 void AnaFormfrm::buildBottomPanel(QWidget *panel)
@@ -364,6 +373,7 @@ bool AnaFormfrm::load()
     dtpBasTarih->setDate(Clock::today());
     dtpBitTarih->setDate(Clock::today());
 
+    ColumnWidths::LoadColumnWidths(ListView1, Module1::ProgramFolder(), QString::fromLatin1(ColumnWidths::MainWindowFile));
     RefreshChequeList();
     Timer2->start();
     return true;
@@ -473,12 +483,38 @@ bool AnaFormfrm::selectedChequeId(int &id) const
 void AnaFormfrm::OpenChequeEntry() {}
 void AnaFormfrm::EditSelectedCheque() {}
 void AnaFormfrm::DeleteSelectedCheque() {}
-void AnaFormfrm::ExportListToExcel() {}
+void AnaFormfrm::ExportListToExcel()
+{
+    ExcelSheetWriter writer;
+    try {
+        writer.OpenSheet(QStringLiteral("Cek_Listesi"));
+        writer.SetCell(3, 1, QStringLiteral("Başlangıç Tarihi:"));
+        writer.SetCell(3, 2, dtpBasTarih->date());
+        writer.SetCell(4, 1, QStringLiteral("Bitiş Tarihi:"));
+        writer.SetCell(4, 2, dtpBitTarih->date());
+        writer.SetCell(5, 1, QStringLiteral("Çek Tipi:"));
+        writer.SetCell(5, 2, cmbRaporCekTipi->currentText());
+        writer.SetCell(6, 1, QStringLiteral("Durum:"));
+        writer.SetCell(6, 2, cmbRaporDurum->currentText());
+        writer.SetCell(7, 1, QStringLiteral("TOPLAM"));
+        writer.SetCell(7, 2, lblToplamTutar->text());
+        SheetExport::WriteTitles(writer, *m_model, 9, 0, 1);
+        SheetExport::WriteRows(writer, *m_model, 10, 0, 1);
+        writer.HandOver();
+    } catch (const ExportError &e) {
+        Msg::critical(this, QStringLiteral("Excel aktarımı hatası: ") + e.description());
+        writer.Abandon();
+        return;
+    }
+    Msg::information(this, QStringLiteral("Veriler Excel'e aktarıldı."));
+}
 
 // ---------------------------------------------------------------- exit
 
 void AnaFormfrm::saveWidthsAndBackUp()
 {
+    ColumnWidths::SaveColumnWidths(ListView1, Module1::ProgramFolder(), QString::fromLatin1(ColumnWidths::MainWindowFile));
+    Yedekleme::BackupDatabase(Module1::ProgramFolder());
 }
 
 void AnaFormfrm::ExitProgram()

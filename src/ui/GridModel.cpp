@@ -1,5 +1,7 @@
 #include "ui/GridModel.h"
 
+#include "ui/ColumnWidths.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -100,14 +102,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 int twipsToPixels(double twips, const QWidget *widget)
 {
-    const double dpi = widget ? widget->logicalDpiX() : 96.0;
-    return int(twips * dpi / 1440.0 + 0.5);
+    return ColumnWidths::TwipsToPixels(twips, widget ? widget->logicalDpiX() : 96);
 }
 
 double pixelsToTwips(int pixels, const QWidget *widget)
 {
-    const double dpi = widget ? widget->logicalDpiX() : 96.0;
-    return pixels * 1440.0 / dpi;
+    return ColumnWidths::PixelsToTwips(pixels, widget ? widget->logicalDpiX() : 96);
 }
 
 QTableView *makeGridView(GridModel *model, QWidget *parent)

@@ -11,17 +11,37 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
     int ended = 0;
+    QTemporaryDir home;
+
+    // Widths saved first, then the backup with the connection released.
+    void checkWidthsAndBackup(const QString &folder)
+    {
+        QFile widths(folder + QStringLiteral("/Anaform_sutun_genislikleri.txt"));
+        QVERIFY(widths.open(QIODevice::ReadOnly));
+        QCOMPARE(widths.readAll().count("\r\n"), 15);
+        QVERIFY(!Module1::DbConnection);
+        const QFileInfoList backups = QDir(home.filePath(QStringLiteral("Malvoran_Yedek")))
+                                          .entryInfoList({QStringLiteral("Malvoran_Yedek_*.mdb")});
+        QVERIFY(!backups.isEmpty());
+        QVERIFY(backups.last().lastModified() >= widths.fileTime(QFileDevice::FileModificationTime));
+        for (const QFileInfo &b : backups)
+            QFile::remove(b.filePath());
+    }
 
 private slots:
     void initTestCase()
     {
         initTestEnvironment();
         Program::setEndHandler([this] { ++ended; });
+        qputenv("HOME", home.path().toUtf8());
         Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(14, 5, 9)));
     }
     void init()
@@ -130,6 +150,22 @@ private slots:
         else
             QTest::keyClick(w.grid(), Qt::Key_Escape);
         QCOMPARE(ended, 1);
+        checkWidthsAndBackup(fx.folder());
+    }
+
+    void widthsComeBackAtTheNextStart()
+    {
+        TestDatabase fx;
+        {
+            AnaFormfrm w;
+            QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+            w.grid()->setColumnWidth(2, 77);
+            w.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+        }
+        Module1::CurrentUserName.clear();
+        AnaFormfrm again;
+        QVERIFY(loadMainWindow(again, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QCOMPARE(again.grid()->columnWidth(2), 77);
     }
 
     void closeBoxClosesWithoutEndingAtOnce()
@@ -140,6 +176,7 @@ private slots:
         w.show();
         QVERIFY(w.close());
         QCOMPARE(ended, 0);
+        checkWidthsAndBackup(fx.folder());
     }
 };
 

@@ -2,6 +2,7 @@
 // python3-openpyxl), never with our own code.
 
 #include "TestSupport.h"
+#include "WorkbookReader.h"
 #include "platform/Seams.h"
 #include "ui/ExcelSheetWriter.h"
 #include "ui/SheetExport.h"
@@ -20,73 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Dumps the first sheet as JSON: every cell (or only the given rows), its font and number
-// format, the column widths and the sheet's extent.
-const char *kReader = R"PY(
-import sys, json, datetime, openpyxl
-path = sys.argv[1]
-only = [int(x) for x in sys.argv[2].split(',') if x] if len(sys.argv) > 2 else None
-wb = openpyxl.load_workbook(path)
-ws = wb.worksheets[0]
-out = {"sheets": wb.sheetnames, "maxRow": ws.max_row, "maxColumn": ws.max_column, "cells": {}, "widths": {}}
-rows = ws.iter_rows() if only is None else [ws[r] for r in only]
-for row in rows:
-    for c in row:
-        if c.value is None and not c.has_style:
-            continue
-        f = c.font
-        color = f.color.rgb if (f.color is not None and f.color.type == 'rgb') else None
-        v = c.value
-        if isinstance(v, datetime.datetime):
-            v = v.date().isoformat()
-        out["cells"][c.coordinate] = {"value": v, "isDate": c.is_date, "type": c.data_type,
-            "format": c.number_format, "bold": bool(f.b), "name": f.name, "size": f.sz, "color": color}
-for key, dim in ws.column_dimensions.items():
-    if dim.customWidth:
-        out["widths"][key] = dim.width
-print(json.dumps(out))
-)PY";
-
-struct Book {
-    QJsonObject json;
-    QJsonObject cell(const QString &address) const { return json.value("cells").toObject().value(address).toObject(); }
-    QString text(const QString &address) const { return cell(address).value("value").toString(); }
-    bool has(const QString &address) const { return json.value("cells").toObject().contains(address); }
-    double width(const QString &column) const { return json.value("widths").toObject().value(column).toDouble(0); }
-    int maxRow() const { return json.value("maxRow").toInt(); }
-    int maxColumn() const { return json.value("maxColumn").toInt(); }
-    // The addresses of the cells written in one row.
-    QStringList cellsInRow(int row) const
-    {
-        QStringList found;
-        const QRegularExpression address(QStringLiteral("^[A-Z]+%1$").arg(row));
-        for (const QString &key : json.value("cells").toObject().keys())
-            if (address.match(key).hasMatch())
-                found << key;
-        return found;
-    }
-};
-
-bool readBook(const QString &path, Book &book, const QList<int> &onlyRows = {})
-{
-    QStringList args{QStringLiteral("-c"), QString::fromLatin1(kReader), path};
-    if (!onlyRows.isEmpty()) {
-        QStringList rows;
-        for (int r : onlyRows)
-            rows << QString::number(r);
-        args << rows.join(QLatin1Char(','));
-    }
-    QProcess python;
-    python.start(qEnvironmentVariable("MALVORAN_PYTHON", QStringLiteral("/usr/bin/python3")), args);
-    if (!python.waitForFinished(300000) || python.exitCode() != 0) {
-        qWarning() << "reader failed:" << python.readAllStandardError();
-        return false;
-    }
-    QJsonParseError error;
-    book.json = QJsonDocument::fromJson(python.readAllStandardOutput(), &error).object();
-    return error.error == QJsonParseError::NoError;
-}
 
 const QStringList kMainTitles{"ID", "ÇEK TİPİ", "DURUM", "İŞLEM TARİHİ", "ÇEK NO", "TUTAR", "FİRMA", "BANKA",
                               "BANKA İL", "BANKA ŞUBE", "IBAN", "CİRO EDEN", "VADE TARİHİ", "AÇIKLAMA", "Kullanıcı"};
