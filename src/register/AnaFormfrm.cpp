@@ -6,6 +6,7 @@
 #include "login/GirisFrm.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
+#include "register/CekEklefrm.h"
 #include "admin/ReferenceDataOpeners.h"
 #include "admin/Yedekleme.h"
 #include "ui/ColumnWidths.h"
@@ -480,9 +481,68 @@ bool AnaFormfrm::selectedChequeId(int &id) const
 
 // ---------------------------------------------------------------- openers
 
-void AnaFormfrm::OpenChequeEntry() {}
-void AnaFormfrm::EditSelectedCheque() {}
-void AnaFormfrm::DeleteSelectedCheque() {}
+void AnaFormfrm::OpenChequeEntry()
+{
+    CekEklefrm entry(this);
+    entry.load();
+    Modal::exec(&entry);
+    RefreshChequeList();
+}
+
+void AnaFormfrm::EditSelectedCheque()
+{
+    int id = 0;
+    if (!selectedChequeId(id)) {
+        Msg::exclamation(this, QStringLiteral("Düzenlemek için önce bir çek seçin."));
+        return;
+    }
+    CekEklefrm entry(this);
+    entry.load();
+    entry.setEditMode();
+    entry.CekYukle(id);
+    Modal::exec(&entry);
+    RefreshChequeList();
+}
+
+void AnaFormfrm::DeleteSelectedCheque()
+{
+    int id = 0;
+    if (!selectedChequeId(id)) {
+        Msg::exclamation(this, QStringLiteral("SİLMEK İÇİN ÖNCE BİR ÇEK SEÇİN."));
+        return;
+    }
+    if (!Msg::question(this, QStringLiteral("SEÇİLİ ÇEKİ SİLMEK İSTEDİĞİNİZDEN EMİN MİSİNİZ?")))
+        return;
+    // The copy and the delete stand or fall together: never a half-done deletion.
+    Connection &db = Module1::Db();
+    try {
+        db.BeginTrans();
+        const int archived = db.Execute(
+            QStringLiteral("INSERT INTO SilinenCekler (") + QStringLiteral("OrijinalID, CekTipi, Durum, IslemTarihi, CekNo, Tutar, FirmaID, BankaID, ")
+                + QStringLiteral("BankaIl, BankaSube, IBAN, CiroEdenID, VadeTarihi, Aciklama, KullaniciAdi, SilinmeTarihi")
+                + QStringLiteral(") SELECT ") + QStringLiteral("ID, CekTipi, Durum, IslemTarihi, CekNo, Tutar, FirmaID, BankaID, ")
+                + QStringLiteral("BankaIl, BankaSube, IBAN, CiroEdenID, VadeTarihi, Aciklama, ?, ")
+                + SqlTexts::JetDateLiteral(Clock::today()) + QStringLiteral(" FROM Cekler WHERE ID = ") + QString::number(id),
+            {DbValue::text(Module1::CurrentUserName)});
+        if (archived == 0) {
+            db.RollbackTrans();
+            Msg::exclamation(this, QStringLiteral("Seçili çek bulunamadı; silinmiş olabilir."));
+            RefreshChequeList();
+            return;
+        }
+        db.Execute(QStringLiteral("DELETE FROM Cekler WHERE ID = ") + QString::number(id));
+        db.CommitTrans();
+    } catch (const DbError &e) {
+        try {
+            db.RollbackTrans();
+        } catch (const DbError &) {
+        }
+        Msg::critical(this, QStringLiteral("Çek silinemedi: ") + e.description());
+        return;
+    }
+    Msg::information(this, QStringLiteral("ÇEK BAŞARIYLA SİLİNDİ ve ARŞİVLENDİ."));
+    RefreshChequeList();
+}
 void AnaFormfrm::ExportListToExcel()
 {
     ExcelSheetWriter writer;

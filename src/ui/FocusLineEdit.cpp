@@ -7,12 +7,23 @@ FocusLineEdit::FocusLineEdit(QWidget *parent)
 {
 }
 
+namespace {
+void markFocused(QWidget *w, bool focused)
+{
+    if (!focused) {
+        w->setPalette(QPalette());
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 0));
+    w->setPalette(p);
+}
+} // namespace
+
 void FocusLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, QColor(255, 255, 0));
-    setPalette(p);
+    markFocused(this, true);
     // A mouse click places the caret after the focus event; select once it has.
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
@@ -20,5 +31,25 @@ void FocusLineEdit::focusInEvent(QFocusEvent *event)
 void FocusLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    setPalette(QPalette());
+    markFocused(this, false);
+}
+
+FocusTextEdit::FocusTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+}
+
+void FocusTextEdit::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    markFocused(this, true);
+    QTimer::singleShot(0, this, &QPlainTextEdit::selectAll);
+}
+
+void FocusTextEdit::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    markFocused(this, false);
 }

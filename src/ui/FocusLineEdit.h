@@ -13,3 +13,16 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };
+
+#include <QPlainTextEdit>
+
+// The multi-line note box with the same focus behaviour.
+class FocusTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit FocusTextEdit(QWidget *parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};
