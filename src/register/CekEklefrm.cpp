@@ -156,8 +156,8 @@ CekEklefrm::CekEklefrm(QWidget *parent)
         buttons->addWidget(b);
     }
     cmdEkle->setDefault(true);
+    grid->setRowStretch(row++, 1);
     grid->addLayout(buttons, row, 0, 1, 2);
-    grid->setRowStretch(row + 1, 1);
 
     connect(cmdEkle, &QPushButton::clicked, this, &CekEklefrm::InsertCheque);
     connect(cmdGuncelle, &QPushButton::clicked, this, &CekEklefrm::UpdateCheque);
