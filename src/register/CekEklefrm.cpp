@@ -273,28 +273,27 @@ bool CekEklefrm::ValidateInput()
     return false;
 }
 
-namespace {
-// The statement's values, bound in the order of the column list.
-DbValue amountOf(const QLineEdit *box)
+DbParams CekEklefrm::chequeValues() const
 {
-    const auto amount = TLFormatlama::AccessNumberToCurrency(CekEklefrm::ConvertToAccessNumber(box->text()));
+    // Every value is bound, typed: texts as typed, the amount exact, the IDs or null.
+    const auto amount = TLFormatlama::AccessNumberToCurrency(ConvertToAccessNumber(txtTutar->text()));
     if (!amount)
-        throw DbError(QStringLiteral("Tutar okunamadı: %1").arg(box->text()));
-    return DbValue::currency(*amount);
+        throw DbError(QStringLiteral("Tutar okunamadı: %1").arg(txtTutar->text()));
+    return {DbValue::text(cmbCekTipi->currentText()), DbValue::text(cmbDurum->currentText()),
+            DbValue::date(dtpIslemTarihi->date()), DbValue::text(txtCekNo->text()),
+            DbValue::currency(*amount), chosenId(cmbFirma), chosenId(cmbBanka),
+            DbValue::text(cmbBankaIl->currentText()), DbValue::text(txtBankaSube->text()),
+            DbValue::text(txtIBAN->text()), chosenId(cmbCiroEden), DbValue::date(dtpVadeTarihi->date()),
+            DbValue::text(txtAciklama->toPlainText())};
 }
-} // namespace
 
 void CekEklefrm::InsertCheque()
 {
     if (!ValidateInput())
         return;
     try {
-        const DbParams params{DbValue::text(cmbCekTipi->currentText()), DbValue::text(cmbDurum->currentText()),
-                              DbValue::date(dtpIslemTarihi->date()), DbValue::text(txtCekNo->text()),
-                              amountOf(txtTutar), chosenId(cmbFirma), chosenId(cmbBanka),
-                              DbValue::text(cmbBankaIl->currentText()), DbValue::text(txtBankaSube->text()),
-                              DbValue::text(txtIBAN->text()), chosenId(cmbCiroEden), DbValue::date(dtpVadeTarihi->date()),
-                              DbValue::text(txtAciklama->toPlainText()), DbValue::text(Module1::CurrentUserName)};
+        DbParams params = chequeValues();
+        params.push_back(DbValue::text(Module1::CurrentUserName));
         Module1::Db().Execute(
             QStringLiteral("INSERT INTO Cekler (CekTipi, Durum, IslemTarihi, CekNo, Tutar, FirmaID, BankaID, BankaIl, "
                            "BankaSube, IBAN, CiroEdenID, VadeTarihi, Aciklama, KullaniciAdi) "
@@ -313,12 +312,8 @@ void CekEklefrm::UpdateCheque()
     if (!ValidateInput())
         return;
     try {
-        const DbParams params{DbValue::text(cmbCekTipi->currentText()), DbValue::text(cmbDurum->currentText()),
-                              DbValue::date(dtpIslemTarihi->date()), DbValue::text(txtCekNo->text()),
-                              amountOf(txtTutar), chosenId(cmbFirma), chosenId(cmbBanka),
-                              DbValue::text(cmbBankaIl->currentText()), DbValue::text(txtBankaSube->text()),
-                              DbValue::text(txtIBAN->text()), chosenId(cmbCiroEden), DbValue::date(dtpVadeTarihi->date()),
-                              DbValue::text(txtAciklama->toPlainText()), DbValue::longValue(txtID->text().toLongLong())};
+        DbParams params = chequeValues();
+        params.push_back(DbValue::longValue(txtID->text().toLongLong()));
         const int changed = Module1::Db().Execute(
             QStringLiteral("UPDATE Cekler SET CekTipi = ?, Durum = ?, IslemTarihi = ?, CekNo = ?, Tutar = ?, "
                            "FirmaID = ?, BankaID = ?, BankaIl = ?, BankaSube = ?, IBAN = ?, CiroEdenID = ?, "

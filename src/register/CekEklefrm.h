@@ -2,6 +2,8 @@
 // The cheque entry window: adds cheques one after another, or rewrites one cheque
 // in edit mode (the "Güncelle" button shown in place of "Ekle").
 
+#include "platform/Database.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -31,6 +33,8 @@ private:
     void FillProvinceCombo();
     void FillEndorserCombo();
     bool ValidateInput();
+    // CekTipi to Aciklama, in the order of the table's columns.
+    DbParams chequeValues() const;
     void InsertCheque();
     void UpdateCheque();
     void ClearForm();
