@@ -19,18 +19,6 @@ const QString ExitFile = QStringLiteral("Malvoran_Yedek_20250305_140709.mdb");
 // The Turkish general date: short date d.MM.yyyy, a blank, the time with seconds.
 const QByteArray ExitLogPrefix = "5.03.2025 14:07:09 - Hata: ";
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QList<QByteArray> logLines(const QString &programFolder)
 {
     QList<QByteArray> lines = readFile(QDir(programFolder).filePath(QStringLiteral("yedek_hata.txt"))).split('\n');
@@ -69,16 +57,6 @@ void addCheques(TestDatabase &db, const QStringList &numbers)
         c.number = n;
         db.addCheque(c);
     }
-}
-
-bool canWriteInto(const QString &folder)
-{
-    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
 }
 
 } // namespace

@@ -81,3 +81,9 @@ class AnaFormfrm;
 // Runs the main window's load step, logging in through the real login window.
 // An empty password closes the login window without a user.
 bool loadMainWindow(AnaFormfrm &window, const QString &user, const QString &password);
+
+// Small file helpers for the file-format tests.
+bool writeFile(const QString &path, const QByteArray &data);
+QByteArray readFile(const QString &path);
+// Whether this process can still create files in a folder it made read-only (root can).
+bool canWriteInto(const QString &folder);

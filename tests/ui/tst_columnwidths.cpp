@@ -57,29 +57,6 @@ QList<double> twipsOf(const QStringList &lines, int columns)
     return out;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Whether this process can still create files in a folder it made read-only (root can).
-bool canWriteInto(const QString &folder)
-{
-    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
-}
-
 } // namespace
 
 class TestColumnWidths : public QObject {
