@@ -1,0 +1,7 @@
+#pragma once
+// The openers of the report windows: each shows a fresh window, loaded, maximized and modal,
+// and does nothing after it closes.
+
+class QWidget;
+
+void OpenVadeRapor(QWidget *parent);
