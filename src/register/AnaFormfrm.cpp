@@ -7,6 +7,7 @@
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "register/CekEklefrm.h"
+#include "reports/ReportOpeners.h"
 #include "admin/ReferenceDataOpeners.h"
 #include "admin/Yedekleme.h"
 #include "ui/ColumnWidths.h"
@@ -322,6 +323,7 @@ void AnaFormfrm::buildMenus()
         QAction *a = rapor->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
     }
+    connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
 
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));

@@ -128,6 +128,39 @@ private slots:
         QCOMPARE(reports->actions().at(4)->text(), QStringLiteral("Vadesi Yaklaşan Çekler Raporu"));
     }
 
+    // Each wired button and menu item opens its window modally.
+    void openers_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Çek Ekle") << "jcbutton1" << "CekEklefrm";
+        QTest::newRow("Çek Ekle menu") << "cekeklemnu" << "CekEklefrm";
+        QTest::newRow("Banka") << "cmdBankaEkle" << "BankaEkleFrm";
+        QTest::newRow("Banka menu") << "bankamnu" << "BankaEkleFrm";
+        QTest::newRow("Firma") << "cmdFirmaYonetimi" << "KisiKurumYonetimFrm";
+        QTest::newRow("Firma menu") << "firmamnu" << "KisiKurumYonetimFrm";
+        QTest::newRow("Ciro eden") << "cmdCiroEdenYonetimi" << "KisiKurumYonetimFrm";
+        QTest::newRow("Ciro eden menu") << "ciroedenmenu" << "KisiKurumYonetimFrm";
+        QTest::newRow("Banka il") << "cmdBankaIlYonetimi" << "BankaIlYonetimFrm";
+        QTest::newRow("Banka il menu") << "bankailmnu" << "BankaIlYonetimFrm";
+        QTest::newRow("Vade raporu menu") << "vadetarihimnu" << "VadeRaporFrm";
+    }
+    void openers()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, window);
+        TestDatabase fx;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QString opened;
+        onNextModal([&](QDialog *d) { opened = d->objectName(); return int(QDialog::Rejected); });
+        if (auto *b = w.findChild<QPushButton *>(control))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            w.findChild<QAction *>(control)->trigger();
+        QCOMPARE(opened, window);
+    }
+
     void exitPaths_data()
     {
         QTest::addColumn<QString>("how");

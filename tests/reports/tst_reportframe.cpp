@@ -502,14 +502,14 @@ void TestReportFrame::exportSheet()
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
 
-    QCOMPARE(book.row(1), (QStringList{"A1", "B1"}));
+    QCOMPARE(book.cellsInRow(1), (QStringList{"A1", "B1"}));
     QCOMPARE(book.text("A1"), QStringLiteral("Koşul: c.CekNo LIKE 'A%'"));
     QVERIFY(!book.cell("A1").value("bold").toBool());
     QCOMPARE(book.text("B1"), QStringLiteral("TOPLAM: 1.234.667,50"));
     QVERIFY(book.cell("B1").value("bold").toBool());
     QCOMPARE(book.cell("B1").value("size").toDouble(), 14.0);
 
-    QCOMPARE(book.row(2).size(), 14);
+    QCOMPARE(book.cellsInRow(2).size(), 14);
     for (int c = 1; c < 15; ++c) {
         const QString address = columnLetter(c) + QStringLiteral("2");
         QCOMPARE(book.text(address), w.list()->model()->headerData(c, Qt::Horizontal).toString());

@@ -368,7 +368,7 @@ void TestVadeRapor::exportBeforeAnyRun()
     QCOMPARE(sandbox.opened.size(), 1);
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
-    QCOMPARE(book.row(1), (QStringList{"A1", "B1", "C1", "D1", "E1"}));
+    QCOMPARE(book.cellsInRow(1), (QStringList{"A1", "B1", "C1", "D1", "E1"}));
     QCOMPARE(book.text("A1"), QStringLiteral("Başlangıç Tarihi: 12.11.2025"));
     QCOMPARE(book.text("B1"), QStringLiteral("Bitiş Tarihi: 12.11.2025"));
     QCOMPARE(book.text("C1"), QStringLiteral("Çek Tipi: Tümü"));
@@ -386,7 +386,7 @@ void TestVadeRapor::exportBeforeAnyRun()
     }
     const QStringList titles{"ÇEK TİPİ", "DURUM", "İŞLEM TARİHİ", "VADE TARİHİ", "VADEYE KALAN GÜN", "ÇEK NO",
                              "TUTAR", "FİRMA", "BANKA", "BANKA İL", "BANKA ŞUBE", "İBAN", "CİRO EDEN", "AÇIKLAMA"};
-    QCOMPARE(book.row(2).size(), titles.size());
+    QCOMPARE(book.cellsInRow(2).size(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {
         QCOMPARE(book.text(columnLetter(i + 1) + QStringLiteral("2")), titles[i]);
         QVERIFY(book.cell(columnLetter(i + 1) + QStringLiteral("2")).value("bold").toBool());
@@ -418,11 +418,11 @@ void TestVadeRapor::exportShowsControlsAsTheyStand()
     QCOMPARE(book.text("E1"), QStringLiteral("TOPLAM: 2.500,50"));
     QCOMPARE(book.maxRow(), 3);
     QStringList row3;
-    for (const QString &address : book.row(3))
+    for (const QString &address : book.cellsInRow(3))
         row3 << book.text(address);
     QCOMPARE(row3, (QStringList{"Verilen Çek", "Tahsilde", "01.10.2025", "12.11.2025", "0", "bugün", "2.500,50",
                                 "Ankara", "Kızılay", "TR12"}));
-    QCOMPARE(book.row(3), (QStringList{"A3", "B3", "C3", "D3", "E3", "F3", "G3", "J3", "K3", "L3"}));
+    QCOMPARE(book.cellsInRow(3), (QStringList{"A3", "B3", "C3", "D3", "E3", "F3", "G3", "J3", "K3", "L3"}));
     for (const QString &address : book.cells().keys())
         QVERIFY2(book.text(address) != QString::number(id), qPrintable(address));
 }

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 const char *kReader = R"PY(
@@ -40,6 +41,10 @@ QStringList Book::cellsInRow(int row) const
     for (const QString &key : json.value("cells").toObject().keys())
         if (address.match(key).hasMatch())
             found << key;
+    // Column order: A..Z before AA..
+    std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
     return found;
 }
 

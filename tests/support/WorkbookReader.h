@@ -9,6 +9,7 @@
 
 struct Book {
     QJsonObject json;
+    QJsonObject cells() const { return json.value("cells").toObject(); }
     QJsonObject cell(const QString &address) const { return json.value("cells").toObject().value(address).toObject(); }
     QString text(const QString &address) const { return cell(address).value("value").toString(); }
     bool has(const QString &address) const { return json.value("cells").toObject().contains(address); }
