@@ -87,6 +87,14 @@ bool OpenConnection()
 void CreateDatabase()
 {
     const QString path = DatabasePath();
+    // No built-in password: the first account's password is asked for before the file
+    // exists, so that a file is never left without an account to log in with.
+    const QString password = AskFirstAccountPassword();
+    if (password.isEmpty()) {
+        Msg::exclamation(nullptr, QStringLiteral("İlk hesabın şifresi girilmedi; veritabanı oluşturulmadı."));
+        Program::endNow();
+        return;
+    }
     // The new file carries the database password from the start (a failure to create or
     // key it goes to OpenConnection's handler).
     Connection conn;
@@ -119,15 +127,6 @@ void CreateDatabase()
         return;
     }
 
-    // No built-in password: the first account's password is asked for.
-    const QString password = AskFirstAccountPassword();
-    if (password.isEmpty()) {
-        conn.Close();
-        QFile::remove(path);
-        Msg::exclamation(nullptr, QStringLiteral("İlk hesabın şifresi girilmedi; veritabanı oluşturulmadı."));
-        Program::endNow();
-        return;
-    }
     try {
         const QString hash = PasswordHash::hash(password);
         if (hash.isEmpty())
