@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -133,6 +134,7 @@ void ExcelSheetWriter::OpenSheet(const QString &baseName)
 
     m_currentRow = 0;
     m_rowCells.clear();
+    m_rowWidth = 0;
     m_formats.clear();
     m_widths.clear();
     m_dateFormat = toSheetDateFormat(QLocale().dateFormat(QLocale::ShortFormat));
@@ -253,13 +255,21 @@ ExcelSheetWriter::Cell &ExcelSheetWriter::cellAt(int row, int column)
         flushRow();
         m_currentRow = row;
     }
-    return m_rowCells[column];
+    if (size_t(column) > m_rowCells.size())
+        m_rowCells.resize(size_t(column));
+    m_rowWidth = std::max(m_rowWidth, column);
+    Cell &cell = m_rowCells[size_t(column - 1)];
+    cell.isSet = true;
+    return cell;
 }
 
 void ExcelSheetWriter::flushRow()
 {
     const lxw_row_t row = lxw_row_t(m_currentRow - 1);
-    for (const auto &[column, cell] : m_rowCells) {
+    for (int column = 1; column <= m_rowWidth; ++column) {
+        Cell &cell = m_rowCells[size_t(column - 1)];
+        if (!cell.isSet)
+            continue;
         const lxw_col_t col = lxw_col_t(column - 1);
         lxw_format *format = formatFor(cell);
         lxw_error error = LXW_NO_ERROR;
@@ -267,7 +277,7 @@ void ExcelSheetWriter::flushRow()
             lxw_datetime when{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0.0};
             error = worksheet_write_datetime(m_sheet, row, col, &when, format);
         } else if (!cell.text.isEmpty()) {
-            error = worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), format);
+            error = worksheet_write_string(m_sheet, row, col, utf8(cell.text), format);
         } else if (format) {
             error = worksheet_write_blank(m_sheet, row, col, format);
         }
@@ -275,8 +285,19 @@ void ExcelSheetWriter::flushRow()
             throw ExportError(libraryError(QStringLiteral("Satır %1, sütun %2 yazılamadı").arg(m_currentRow).arg(column),
                                            error));
         noteWidth(column, cell);
+        cell = Cell();
     }
-    m_rowCells.clear();
+    m_rowWidth = 0;
+}
+
+const char *ExcelSheetWriter::utf8(const QString &text)
+{
+    // Encoded into one reused buffer: a sheet may take millions of cells.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    m_utf8.resize(encoder.requiredSpace(text.size()) + 1);
+    char *end = encoder.appendToBuffer(m_utf8.data(), text);
+    *end = '\0';
+    return m_utf8.constData();
 }
 
 lxw_format *ExcelSheetWriter::formatFor(const Cell &cell)
@@ -318,8 +339,17 @@ void ExcelSheetWriter::noteWidth(int column, const Cell &cell)
     if (cell.isDate) {
         chars = int(shortDateText(cell.date).size());
     } else {
-        for (const auto &line : QStringView(cell.text).split(QLatin1Char('\n')))
-            chars = std::max(chars, int(line.size()));
+        // The longest line of the text.
+        int line = 0;
+        for (const QChar ch : cell.text) {
+            if (ch == QLatin1Char('\n')) {
+                chars = std::max(chars, line);
+                line = 0;
+            } else {
+                ++line;
+            }
+        }
+        chars = std::max(chars, line);
     }
     if (chars == 0)
         return;
@@ -353,6 +383,8 @@ void ExcelSheetWriter::release()
     m_sheet = nullptr;
     m_currentRow = 0;
     m_rowCells.clear();
+    m_rowWidth = 0;
+    m_utf8.clear();
     m_formats.clear();
     m_widths.clear();
     m_widths.shrink_to_fit();

@@ -84,6 +84,7 @@ public:
 
 private:
     struct Cell {
+        bool isSet = false;
         bool isDate = false;
         QString text;
         QDate date;
@@ -94,6 +95,7 @@ private:
     void checkAddress(int row, int column) const;
     Cell &cellAt(int row, int column);
     void flushRow();
+    const char *utf8(const QString &text);  // valid until the next call
     lxw_format *formatFor(const Cell &cell);
     void noteWidth(int column, const Cell &cell);
     void applyWidths();
@@ -106,7 +108,9 @@ private:
     QString m_lastFile;
     QByteArray m_tmpDir;  // the library keeps the pointer until the workbook is closed
     int m_currentRow = 0;                // the buffered row (1-based), 0 before the first cell
-    std::map<int, Cell> m_rowCells;      // its cells by column
+    std::vector<Cell> m_rowCells;        // its cells, index column - 1; isSet marks those given
+    int m_rowWidth = 0;                  // columns of the buffered row that may be set
+    QByteArray m_utf8;                   // one cell's text for the library, reused
     std::map<QString, lxw_format *> m_formats;  // by date flag and font members
     std::vector<double> m_widths;        // widest text seen per column (index column - 1)
     QString m_dateFormat;                // Excel number format of date cells

@@ -341,7 +341,11 @@ void TestExcelWriter::styleOnEarlierCellOfRow()
     writer.StyleCell(1, 1, CellFont{.name = QStringLiteral("Tahoma"), .size = 14});
     writer.StyleCell(1, 1, std::nullopt, std::nullopt, true, 255);
     writer.StyleCell(1, 4, CellFont{.bold = true});  // styled but never set: an empty cell with the font
+    // A row's cells in any order, one set twice; nothing of a row goes on into the next.
+    writer.SetCell(2, 3, QStringLiteral("sağ"));
     writer.SetCell(2, 1, QStringLiteral("ÇEK NO"));
+    writer.SetCell(2, 3, QStringLiteral("SAĞ"));
+    writer.SetCell(3, 2, QStringLiteral("alt"));
     writer.HandOver();
 
     Book book;
@@ -356,6 +360,10 @@ void TestExcelWriter::styleOnEarlierCellOfRow()
     QVERIFY(book.cell("D1").value("bold").toBool());
     QVERIFY(book.cell("D1").value("value").isNull());
     QCOMPARE(book.text("A2"), QStringLiteral("ÇEK NO"));
+    QCOMPARE(book.text("C2"), QStringLiteral("SAĞ"));
+    QCOMPARE(book.text("B3"), QStringLiteral("alt"));
+    for (const char *empty : {"B2", "D2", "A3", "C3", "D3"})
+        QVERIFY2(book.cell(QString::fromLatin1(empty)).isEmpty(), empty);  // no value, no style
 }
 
 void TestExcelWriter::columnsFitTheirTexts()
