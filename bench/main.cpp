@@ -379,6 +379,9 @@ std::pair<double, double> measure(int reps, const std::function<void()> &program
 
 int repsFor(long long n, int small, int medium, int large)
 {
+    // MALVORAN_BENCH_REPS overrides the count (for profiling under a slow tool).
+    if (const int forced = qEnvironmentVariableIntValue("MALVORAN_BENCH_REPS"); forced > 0)
+        return forced;
     return n <= 10000 ? small : n <= 100000 ? medium : large;
 }
 
