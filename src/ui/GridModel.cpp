@@ -240,6 +240,49 @@ DbValue GridModel::value(int row, int column) const
     return {};
 }
 
+namespace {
+// Whether the bytes are well-formed UTF-8, which QString::fromUtf8 keeps unchanged.
+bool isWellFormedUtf8(const unsigned char *s, size_t n)
+{
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b >= 0xE0 && b <= 0xEF) { len = 3; if (b == 0xE0) lo = 0xA0; if (b == 0xED) hi = 0x9F; }
+        else if (b >= 0xF0 && b <= 0xF4) { len = 4; if (b == 0xF0) lo = 0x90; if (b == 0xF4) hi = 0x8F; }
+        else return false;
+        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
+            return false;
+        for (size_t k = 2; k < len; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+} // namespace
+
+bool GridModel::plainText(int row, int column, QByteArrayView &utf8) const
+{
+    if (m_columns[size_t(column)].format)
+        return false;
+    const Cell &c = cell(row, column);
+    if (c.kind == DbValue::Kind::Null) {
+        utf8 = QByteArrayView();
+        return true;
+    }
+    if (c.kind != DbValue::Kind::Text || !isWellFormedUtf8(reinterpret_cast<const unsigned char *>(c.utf8), c.size))
+        return false;
+    utf8 = QByteArrayView(c.utf8, qsizetype(c.size));
+    return true;
+}
+
 QString GridModel::text(int row, int column) const
 {
     const DbValue v = value(row, column);

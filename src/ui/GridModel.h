@@ -48,6 +48,9 @@ public:
 
     QString text(int row, int column) const;
     DbValue value(int row, int column) const;
+    // True when the cell shows its stored text as it is (a text, or a null shown empty, in a
+    // column without a formatter); `utf8` then holds that text's bytes, valid until the next fill.
+    bool plainText(int row, int column, QByteArrayView &utf8) const;
 
 private:
     struct Cell {

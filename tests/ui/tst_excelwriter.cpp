@@ -57,6 +57,7 @@ private slots:
     void fontMembers();
     void styleOnEarlierCellOfRow();
     void columnsFitTheirTexts();
+    void utf8TextsAsTheirQStrings();
     void twoExportsGiveTwoFiles();
     void openerFailureRemovesFile();
     void abandonLeavesNothing_data();
@@ -388,6 +389,30 @@ void TestExcelWriter::columnsFitTheirTexts()
     QVERIFY(book.width("C") >= 23 * 1.1);
     QVERIFY(book.width("E") >= QLocale().toString(QDate(2025, 3, 5), QLocale::ShortFormat).size());
     QCOMPARE(book.width("D"), 0.0);  // nothing written: the default width stays
+}
+
+// A text given as UTF-8 bytes lands and sizes its column exactly as the same QString.
+void TestExcelWriter::utf8TextsAsTheirQStrings()
+{
+    const QStringList texts = {QStringLiteral("uzun bir satır burada\nkısa"), QString::fromUtf8("😀😀😀😀😀😀😀😀😀😀😀😀 ü"),
+                               QStringLiteral("Çek"), QString()};
+    ExcelSheetWriter writer;
+    writer.OpenSheet(QStringLiteral("Rapor"));
+    for (int i = 0; i < texts.size(); ++i) {
+        writer.SetCell(i + 1, 1, texts[i]);
+        const QByteArray utf8 = texts[i].toUtf8();
+        writer.SetCell(i + 1, 2, QByteArrayView(utf8));
+    }
+    writer.HandOver();
+
+    Book book;
+    QVERIFY(readBook(writer.lastFile(), book));
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(book.text(QStringLiteral("B%1").arg(i + 1)), texts[i]);
+        QCOMPARE(book.text(QStringLiteral("A%1").arg(i + 1)), texts[i]);
+    }
+    QVERIFY(book.width("A") > 24);
+    QCOMPARE(book.width("B"), book.width("A"));
 }
 
 void TestExcelWriter::twoExportsGiveTwoFiles()

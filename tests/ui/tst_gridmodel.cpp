@@ -83,10 +83,35 @@ private slots:
         QVERIFY(m.value(1, 3).isNull());
         QCOMPARE(m.text(1, 3), QStringLiteral("0 TL"));
         QCOMPARE(m.text(1, 4), QString());
+        // The texts an export can take as they are stored: plain texts and empty nulls of
+        // columns without a formatter; not numbers, not formatted columns.
+        QByteArrayView raw;
+        QVERIFY(m.plainText(0, 2, raw));
+        QCOMPARE(QString::fromUtf8(raw), QStringLiteral("Çınar Işık İnşaat"));
+        QVERIFY(m.plainText(1, 2, raw) && raw.isEmpty());
+        QVERIFY(m.plainText(1, 6, raw) && raw.isEmpty());
+        QVERIFY(!m.plainText(0, 0, raw));
+        QVERIFY(!m.plainText(0, 3, raw));
+        QVERIFY(!m.plainText(1, 3, raw));
         // A second fill replaces the rows.
         Recordset again(QStringLiteral("SELECT * FROM T WHERE ID = 2"), *c);
         m.fill(again);
         QCOMPARE(ids(m), QStringList{QStringLiteral("2")});
+    }
+
+    // Bytes that are not UTF-8 are shown as QString reads them, never passed on raw.
+    void malformedTextIsNotPlain()
+    {
+        c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (CAST(X'41FF42' AS TEXT))"));
+        c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (CAST(X'EDA080' AS TEXT))"));  // a lone surrogate
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
+        m.fill(rs);
+        QByteArrayView raw;
+        QVERIFY(!m.plainText(0, 2, raw));
+        QVERIFY(!m.plainText(1, 2, raw));
+        QCOMPARE(m.text(0, 2), QString::fromUtf8(QByteArray::fromHex("41FF42")));
     }
 
     // Each row of `stored` is one value of the date column (an SQL literal); the model's
