@@ -8,9 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -84,33 +90,64 @@ QString ensureFolder(const QString &folder)
     return QStringLiteral("Yedek klasörü oluşturulamadı: %1: %2").arg(folder, reason);
 }
 
-// Copies source to target through a temporary file in the target's folder that takes the
-// target's name only when the copy is complete. The error's description, or "".
-QString copyWhole(const QString &source, const QString &target)
+// Copies the whole of `in` into `out` (both open, neither touched before); the error's
+// description, or "". The kernel copies when it can, as cp does; else the bytes go through
+// a buffer.
+QString copyData(QFile &in, QFile &out, const QString &source, const QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+#ifdef Q_OS_LINUX
+    bool copied = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(1) << 30, 0);
+        if (n > 0) {
+            copied = true;
+            continue;
+        }
+        if (n == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (copied || (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP))
+            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        break;  // this pair of files takes no kernel copy
+    }
+#endif
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
+        if (n < 0)
             return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
-        }
         if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, error);
-        }
+            return {};
+        if (out.write(buffer.constData(), n) != n)
+            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
     }
-    if (!out.commit())
+}
+
+// Copies source to target through a temporary file in the target's folder that takes the
+// target's name only when the copy is complete. The error's description, or "".
+// The copy is not forced to the disk before the program ends: the database it copies stays
+// where it is, so a crash can cost this copy but never the data.
+QString copyWhole(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
+    QTemporaryFile out(target + QStringLiteral(".XXXXXX"));
+    if (!out.open())
         return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+    out.setPermissions(in.permissions());
+    const QString error = copyData(in, out, source, target);
+    if (!error.isEmpty())
+        return error;
+    if (!out.flush())
+        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+    // Takes the target's name, replacing a backup of the same second.
+    std::error_code ec;
+    std::filesystem::rename(fsPath(out.fileName()), fsPath(target), ec);
+    if (ec)
+        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, QString::fromLocal8Bit(ec.message()));
+    out.setAutoRemove(false);
     return {};
 }
 

@@ -20,7 +20,18 @@ QString JetDateLiteral(const QDate &date)
 
 QString DateDisplayFormat(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!date.isValid())
+        return QString();
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    // Written by hand: grids show two dates a row, and Qt's format parser is costly per call.
+    const char16_t text[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'.',
+                               char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'.',
+                               char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 QString DateDisplayFormat(const DbValue &value)

@@ -4,7 +4,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------- Currency
 
@@ -183,23 +185,41 @@ inline std::uint32_t turkishWeight(char32_t folded)
     return 0x100 + folded;
 }
 
-// Decodes UTF-8 and folds each character; bad bytes pass as themselves.
+// The fold of each ASCII character: lower case, with I going to ı as Turkish pairs them.
+struct AsciiFold {
+    char32_t to[128];
+    constexpr AsciiFold() : to()
+    {
+        for (char32_t c = 0; c < 128; ++c)
+            to[c] = c == U'I' ? U'ı' : (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    }
+};
+constexpr AsciiFold kAsciiFold;
+
+// Decodes UTF-8 and folds each character; bad bytes pass as themselves. Runs of ASCII,
+// the usual case, take the table alone.
 void foldUtf8(const unsigned char *s, int n, std::u32string &out)
 {
-    out.clear();
+    out.resize(size_t(n > 0 ? n : 0));  // never more characters than bytes
+    char32_t *o = out.data();
     int i = 0;
     while (i < n) {
         unsigned char b = s[i];
+        if (b < 0x80) {
+            *o++ = kAsciiFold.to[b];
+            ++i;
+            continue;
+        }
         char32_t cp;
         int len;
-        if (b < 0x80) { cp = b; len = 1; }
-        else if ((b & 0xE0) == 0xC0 && i + 1 < n) { cp = ((b & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
+        if ((b & 0xE0) == 0xC0 && i + 1 < n) { cp = ((b & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
         else if ((b & 0xF0) == 0xE0 && i + 2 < n) { cp = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
         else if ((b & 0xF8) == 0xF0 && i + 3 < n) { cp = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F); len = 4; }
         else { cp = b; len = 1; }
-        out.push_back(foldTurkish(cp));
+        *o++ = foldTurkish(cp);
         i += len;
     }
+    out.resize(size_t(o - out.data()));
 }
 
 int compareFolded(const std::u32string &a, const std::u32string &b)
@@ -259,6 +279,31 @@ int trCollation(void *, int n1, const void *s1, int n2, const void *s2)
     return compareFolded(a, b);
 }
 
+// A LIKE pattern folded once per statement (kept as the engine's auxiliary data of the
+// pattern argument while that argument stays the same).
+struct CompiledLike {
+    std::string source;     // the pattern's UTF-8 bytes
+    char32_t escape = 0;
+    std::u32string folded;
+    // Set when the pattern is '%' text '%' with no other wildcard in text: then a match is
+    // simply an occurrence of text, the search box's case.
+    bool contains = false;
+    std::u32string needle;
+};
+
+void compileLike(CompiledLike &c, const unsigned char *pattern, int bytes, char32_t escape)
+{
+    c.source.assign(reinterpret_cast<const char *>(pattern), size_t(bytes));
+    c.escape = escape;
+    foldUtf8(pattern, bytes, c.folded);
+    const std::u32string &f = c.folded;
+    c.contains = f.size() >= 2 && f.front() == U'%' && f.back() == U'%';
+    for (size_t k = 1; c.contains && k + 1 < f.size(); ++k)
+        if (f[k] == U'%' || f[k] == U'_' || (escape && f[k] == escape))
+            c.contains = false;
+    c.needle = c.contains ? f.substr(1, f.size() - 2) : std::u32string();
+}
+
 void trLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     // like(pattern, value [, escape]); NULL in, NULL out, as the engine's own LIKE.
@@ -276,14 +321,30 @@ void trLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         esc = e[0];
     }
-    thread_local std::u32string p, v;
     const unsigned char *ps = sqlite3_value_text(argv[0]);
     const int pn = sqlite3_value_bytes(argv[0]);
-    const unsigned char *vs = sqlite3_value_text(argv[1]);
-    const int vn = sqlite3_value_bytes(argv[1]);
-    foldUtf8(ps, pn, p);
-    foldUtf8(vs, vn, v);
-    sqlite3_result_int(ctx, likeFolded(p, v, esc) ? 1 : 0);
+    auto *compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled || compiled->escape != esc || compiled->source.size() != size_t(pn)
+        || std::memcmp(compiled->source.data(), ps, size_t(pn)) != 0) {
+        compiled = new CompiledLike;
+        compileLike(*compiled, ps, pn, esc);
+        sqlite3_set_auxdata(ctx, 0, compiled, [](void *p) { delete static_cast<CompiledLike *>(p); });
+        // The engine may have dropped it at once; read it back before use.
+        compiled = static_cast<CompiledLike *>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled) {
+            CompiledLike local;
+            compileLike(local, ps, pn, esc);
+            thread_local std::u32string v;
+            foldUtf8(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), v);
+            sqlite3_result_int(ctx, likeFolded(local.folded, v, esc) ? 1 : 0);
+            return;
+        }
+    }
+    thread_local std::u32string v;
+    foldUtf8(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), v);
+    const bool match = compiled->contains ? std::u32string_view(v).find(compiled->needle) != std::u32string_view::npos
+                                          : likeFolded(compiled->folded, v, esc);
+    sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
 QString describe(sqlite3 *db, int rc)
@@ -506,8 +567,9 @@ void Connection::Open(bool create)
 
     sqlite3 *db = nullptr;
     const QByteArray p = path.toUtf8();
+    // One connection, used by one thread at a time: the engine need not lock it on every call.
     int rc = sqlite3_open_v2(p.constData(), &db,
-                             SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
     auto bail = [&](int code) {
         const QString d = describe(db, code);
         sqlite3_close(db);
@@ -715,41 +777,96 @@ DbValue Recordset::field(const QString &name) const
     return field(i);
 }
 
+namespace {
+// The stored form of a date, "yyyy-mm-dd" (anything after it, such as a time, is not read).
+// Exactly what QDate::fromString(text.left(10), "yyyy-MM-dd") accepts for texts of that
+// shape, without building a parser for every value; other shapes return false.
+bool parseStoredDate(const char *s, int n, QDate &out)
+{
+    if (n < 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    int v[8];
+    static constexpr int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int k = 0; k < 8; ++k) {
+        const char c = s[at[k]];
+        if (c < '0' || c > '9')
+            return false;
+        v[k] = c - '0';
+    }
+    const QDate d(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    if (!d.isValid())
+        return false;
+    out = d;
+    return true;
+}
+} // namespace
+
 DbValue Recordset::field(int i) const
+{
+    DbValue value;
+    QByteArrayView text;
+    if (fieldView(i, value, text) == DbValue::Kind::Text)
+        return DbValue::text(QString::fromUtf8(text));
+    return value;
+}
+
+DbValue::Kind Recordset::fieldView(int i, DbValue &value, QByteArrayView &textOut) const
 {
     if (m_eof || !m_stmt)
         throw DbError(QStringLiteral("Geçerli kayıt yok"));
     const int type = sqlite3_column_type(m_stmt, i);
-    if (type == SQLITE_NULL)
-        return {};
+    if (type == SQLITE_NULL) {
+        value = {};
+        return DbValue::Kind::Null;
+    }
     const DbValue::Kind k = m_kinds[size_t(i)];
-    auto text = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
-                                 sqlite3_column_bytes(m_stmt, i));
+    auto bytes = [&] {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        return QByteArrayView(p, sqlite3_column_bytes(m_stmt, i));
+    };
+    auto asText = [&] {
+        textOut = bytes();
+        value = {};
+        return DbValue::Kind::Text;
     };
     switch (k) {
     case DbValue::Kind::Currency:
         if (type == SQLITE_INTEGER)
-            return DbValue::currency({sqlite3_column_int64(m_stmt, i)});
-        if (type == SQLITE_FLOAT)
-            return DbValue::currency(DbValue::doubleValue(sqlite3_column_double(m_stmt, i)).toCurrency());
-        return DbValue::currency(DbValue::text(text()).toCurrency());
+            value = DbValue::currency({sqlite3_column_int64(m_stmt, i)});
+        else if (type == SQLITE_FLOAT)
+            value = DbValue::currency(DbValue::doubleValue(sqlite3_column_double(m_stmt, i)).toCurrency());
+        else
+            value = DbValue::currency(DbValue::text(QString::fromUtf8(bytes())).toCurrency());
+        return DbValue::Kind::Currency;
     case DbValue::Kind::Date: {
-        const QDate d = QDate::fromString(text().left(10), QStringLiteral("yyyy-MM-dd"));
-        return d.isValid() ? DbValue::date(d) : DbValue::text(text());
+        const QByteArrayView t = bytes();
+        QDate d;
+        if (parseStoredDate(t.data(), int(t.size()), d)
+            || (d = QDate::fromString(QString::fromUtf8(t).left(10), QStringLiteral("yyyy-MM-dd"))).isValid()) {
+            value = DbValue::date(d);
+            return DbValue::Kind::Date;
+        }
+        return asText();
     }
     case DbValue::Kind::Long:
-        if (type == SQLITE_INTEGER)
-            return DbValue::longValue(sqlite3_column_int64(m_stmt, i));
+        if (type == SQLITE_INTEGER) {
+            value = DbValue::longValue(sqlite3_column_int64(m_stmt, i));
+            return DbValue::Kind::Long;
+        }
         break;
     case DbValue::Kind::Text:
-        return DbValue::text(text());
+        return asText();
     default:
         break;
     }
     switch (type) {
-    case SQLITE_INTEGER: return DbValue::longValue(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT: return DbValue::doubleValue(sqlite3_column_double(m_stmt, i));
-    default: return DbValue::text(text());
+    case SQLITE_INTEGER:
+        value = DbValue::longValue(sqlite3_column_int64(m_stmt, i));
+        return DbValue::Kind::Long;
+    case SQLITE_FLOAT:
+        value = DbValue::doubleValue(sqlite3_column_double(m_stmt, i));
+        return DbValue::Kind::Double;
+    default:
+        return asText();
     }
 }

@@ -3,6 +3,7 @@
 // typed values and bound parameters. The SQL texts the program uses are written in
 // the Jet dialect; JetToSqlite() rewrites what SQLite reads differently.
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -129,6 +130,10 @@ public:
     QString fieldName(int i) const { return m_names[size_t(i)]; }
     int fieldIndex(const QString &name) const;  // -1 when absent
     DbValue field(int i) const;
+    // The same value without copying a text: for a text value returns Kind::Text and sets
+    // `text` to its UTF-8 bytes (valid until the next MoveNext or Close); for any other
+    // value returns its kind and sets `value`.
+    DbValue::Kind fieldView(int i, DbValue &value, QByteArrayView &text) const;
     DbValue field(const QString &name) const;    // throws DbError when absent
 
 private:

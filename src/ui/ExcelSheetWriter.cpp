@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -133,17 +134,78 @@ void ExcelSheetWriter::OpenSheet(const QString &baseName)
 
     m_currentRow = 0;
     m_rowCells.clear();
+    m_rowWidth = 0;
     m_formats.clear();
     m_widths.clear();
     m_dateFormat = toSheetDateFormat(QLocale().dateFormat(QLocale::ShortFormat));
+}
+
+namespace {
+
+int longestLine(const QString &text)
+{
+    int longest = 0, line = 0;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n')) {
+            longest = std::max(longest, line);
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    return std::max(longest, line);
+}
+
+// The same count over UTF-8: a character of four bytes is two UTF-16 units.
+int longestLine(QByteArrayView utf8)
+{
+    int longest = 0, line = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\n') {
+            longest = std::max(longest, line);
+            line = 0;
+        } else if ((b & 0xC0) != 0x80) {
+            line += b >= 0xF0 ? 2 : 1;
+        }
+    }
+    return std::max(longest, line);
+}
+
+} // namespace
+
+void ExcelSheetWriter::keepText(Cell &cell, const QString &text)
+{
+    // Encoded once, into the row's buffer: a sheet may take millions of cells.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype at = m_rowText.size();
+    m_rowText.resize(at + encoder.requiredSpace(text.size()) + 1);
+    char *end = encoder.appendToBuffer(m_rowText.data() + at, text);
+    *end = '\0';
+    m_rowText.resize(end + 1 - m_rowText.constData());
+    cell.textAt = std::uint32_t(at);
+    cell.textSize = std::uint32_t(end - (m_rowText.constData() + at));
+    cell.longestLine = longestLine(text);
 }
 
 void ExcelSheetWriter::SetCell(int row, int column, const QString &text)
 {
     Cell &cell = cellAt(row, column);
     cell.isDate = false;
-    cell.text = text;
     cell.date = QDate();
+    keepText(cell, text);
+}
+
+void ExcelSheetWriter::SetCell(int row, int column, QByteArrayView utf8Text)
+{
+    Cell &cell = cellAt(row, column);
+    cell.isDate = false;
+    cell.date = QDate();
+    cell.textAt = std::uint32_t(m_rowText.size());
+    cell.textSize = std::uint32_t(utf8Text.size());
+    m_rowText.append(utf8Text.data(), utf8Text.size());
+    m_rowText.append('\0');
+    cell.longestLine = longestLine(utf8Text);
 }
 
 void ExcelSheetWriter::SetCell(int row, int column, const QDate &date)
@@ -151,7 +213,7 @@ void ExcelSheetWriter::SetCell(int row, int column, const QDate &date)
     Cell &cell = cellAt(row, column);
     cell.isDate = sheetCanHoldDate(date);
     cell.date = cell.isDate ? date : QDate();
-    cell.text = cell.isDate || !date.isValid() ? QString() : shortDateText(date);
+    keepText(cell, cell.isDate || !date.isValid() ? QString() : shortDateText(date));
 }
 
 void ExcelSheetWriter::StyleCell(int row, int column, const CellFont &font)
@@ -253,21 +315,29 @@ ExcelSheetWriter::Cell &ExcelSheetWriter::cellAt(int row, int column)
         flushRow();
         m_currentRow = row;
     }
-    return m_rowCells[column];
+    if (size_t(column) > m_rowCells.size())
+        m_rowCells.resize(size_t(column));
+    m_rowWidth = std::max(m_rowWidth, column);
+    Cell &cell = m_rowCells[size_t(column - 1)];
+    cell.isSet = true;
+    return cell;
 }
 
 void ExcelSheetWriter::flushRow()
 {
     const lxw_row_t row = lxw_row_t(m_currentRow - 1);
-    for (const auto &[column, cell] : m_rowCells) {
+    for (int column = 1; column <= m_rowWidth; ++column) {
+        Cell &cell = m_rowCells[size_t(column - 1)];
+        if (!cell.isSet)
+            continue;
         const lxw_col_t col = lxw_col_t(column - 1);
         lxw_format *format = formatFor(cell);
         lxw_error error = LXW_NO_ERROR;
         if (cell.isDate) {
             lxw_datetime when{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0.0};
             error = worksheet_write_datetime(m_sheet, row, col, &when, format);
-        } else if (!cell.text.isEmpty()) {
-            error = worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), format);
+        } else if (cell.textSize > 0) {
+            error = worksheet_write_string(m_sheet, row, col, m_rowText.constData() + cell.textAt, format);
         } else if (format) {
             error = worksheet_write_blank(m_sheet, row, col, format);
         }
@@ -275,8 +345,10 @@ void ExcelSheetWriter::flushRow()
             throw ExportError(libraryError(QStringLiteral("Satır %1, sütun %2 yazılamadı").arg(m_currentRow).arg(column),
                                            error));
         noteWidth(column, cell);
+        cell = Cell();
     }
-    m_rowCells.clear();
+    m_rowWidth = 0;
+    m_rowText.resize(0);
 }
 
 lxw_format *ExcelSheetWriter::formatFor(const Cell &cell)
@@ -314,13 +386,7 @@ lxw_format *ExcelSheetWriter::formatFor(const Cell &cell)
 
 void ExcelSheetWriter::noteWidth(int column, const Cell &cell)
 {
-    int chars = 0;
-    if (cell.isDate) {
-        chars = int(shortDateText(cell.date).size());
-    } else {
-        for (const auto &line : QStringView(cell.text).split(QLatin1Char('\n')))
-            chars = std::max(chars, int(line.size()));
-    }
+    const int chars = cell.isDate ? int(shortDateText(cell.date).size()) : cell.longestLine;
     if (chars == 0)
         return;
     double width = chars;
@@ -353,6 +419,8 @@ void ExcelSheetWriter::release()
     m_sheet = nullptr;
     m_currentRow = 0;
     m_rowCells.clear();
+    m_rowWidth = 0;
+    m_rowText.clear();
     m_formats.clear();
     m_widths.clear();
     m_widths.shrink_to_fit();

@@ -15,6 +15,7 @@
 //         return;
 //     }
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <map>
@@ -62,6 +63,8 @@ public:
     // Rows and columns count from 1. Rows must come in increasing order (cells of one row in
     // any order); a cell of the current row may be set or styled again.
     void SetCell(int row, int column, const QString &text);
+    // The same with the text given as valid UTF-8 bytes (copied at once).
+    void SetCell(int row, int column, QByteArrayView utf8Text);
     // A real date value, shown in the system's short date form.
     void SetCell(int row, int column, const QDate &date);
 
@@ -84,8 +87,11 @@ public:
 
 private:
     struct Cell {
+        bool isSet = false;
         bool isDate = false;
-        QString text;
+        std::uint32_t textAt = 0;    // the text: its UTF-8 bytes in m_rowText, NUL-terminated
+        std::uint32_t textSize = 0;
+        int longestLine = 0;         // in UTF-16 units, as QString counts them
         QDate date;
         CellFont font;
     };
@@ -94,6 +100,7 @@ private:
     void checkAddress(int row, int column) const;
     Cell &cellAt(int row, int column);
     void flushRow();
+    void keepText(Cell &cell, const QString &text);
     lxw_format *formatFor(const Cell &cell);
     void noteWidth(int column, const Cell &cell);
     void applyWidths();
@@ -106,7 +113,9 @@ private:
     QString m_lastFile;
     QByteArray m_tmpDir;  // the library keeps the pointer until the workbook is closed
     int m_currentRow = 0;                // the buffered row (1-based), 0 before the first cell
-    std::map<int, Cell> m_rowCells;      // its cells by column
+    std::vector<Cell> m_rowCells;        // its cells, index column - 1; isSet marks those given
+    int m_rowWidth = 0;                  // columns of the buffered row that may be set
+    QByteArray m_rowText;                // the buffered row's texts, reused from row to row
     std::map<QString, lxw_format *> m_formats;  // by date flag and font members
     std::vector<double> m_widths;        // widest text seen per column (index column - 1)
     QString m_dateFormat;                // Excel number format of date cells

@@ -5,6 +5,13 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr size_t TextBlockSize = size_t(1) << 20;
+}
+
 GridModel::GridModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -14,25 +21,56 @@ void GridModel::setColumns(std::vector<Column> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
-    m_cells.clear();
-    m_rows = 0;
+    releaseCells();
     endResetModel();
 }
 
 void GridModel::clear()
 {
     beginResetModel();
-    m_cells.clear();
-    m_cells.shrink_to_fit();
-    m_rows = 0;
+    releaseCells();
     endResetModel();
 }
 
-void GridModel::fill(Recordset &rs)
+void GridModel::releaseCells()
+{
+    m_chunks.clear();
+    m_chunks.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_blockUsed = m_blockSize = 0;
+    m_rows = 0;
+}
+
+GridModel::Cell *GridModel::appendRow()
+{
+    if (size_t(m_rows / RowsPerChunk) == m_chunks.size())
+        m_chunks.push_back(std::make_unique_for_overwrite<Cell[]>(size_t(RowsPerChunk) * m_columns.size()));
+    return rowCells(m_rows);
+}
+
+const char *GridModel::keepText(QByteArrayView text)
+{
+    const size_t n = size_t(text.size());
+    if (n == 0)
+        return nullptr;
+    if (m_blockSize - m_blockUsed < n) {
+        // A text longer than a block gets a block of its own.
+        m_blockSize = std::max(TextBlockSize, n);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    char *at = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(at, text.data(), n);
+    m_blockUsed += n;
+    return at;
+}
+
+void GridModel::fill(Recordset &rs, int sortColumn, Qt::SortOrder order)
 {
     beginResetModel();
-    m_cells.clear();
-    m_rows = 0;
+    releaseCells();
+    const bool sorting = sortColumn >= 0 && sortColumn < int(m_columns.size());
     try {
         std::vector<int> fields;
         for (const Column &c : m_columns)
@@ -40,18 +78,142 @@ void GridModel::fill(Recordset &rs)
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i] < 0 && !m_columns[i].field.isEmpty())
                 throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(m_columns[i].field));
+        DbValue v;
+        QByteArrayView t;
         for (; !rs.isEOF(); rs.MoveNext()) {
-            for (int f : fields)
-                m_cells.push_back(f < 0 ? DbValue() : rs.field(f));
-            ++m_rows;
+            Cell *row = appendRow();
+            for (size_t c = 0; c < fields.size(); ++c) {
+                Cell &cell = row[c];
+                cell.number = 0;
+                cell.size = 0;
+                cell.kind = fields[c] < 0 ? DbValue::Kind::Null : rs.fieldView(fields[c], v, t);
+                switch (cell.kind) {
+                case DbValue::Kind::Null: break;
+                case DbValue::Kind::Text:
+                    cell.utf8 = keepText(t);
+                    cell.size = std::uint32_t(t.size());
+                    break;
+                case DbValue::Kind::Long: cell.number = v.toLong(); break;
+                case DbValue::Kind::Currency: cell.number = v.toCurrency().tenThousandths; break;
+                case DbValue::Kind::Date: cell.number = v.toDate().toJulianDay(); break;
+                case DbValue::Kind::Double: cell.real = v.toDouble(); break;
+                }
+            }
+            ++m_rows;  // only a whole row counts
         }
     } catch (...) {
         // Keep the rows read before the failure, whole rows only.
-        m_cells.resize(size_t(m_rows) * m_columns.size());
+        if (sorting)
+            sortRows(sortColumn, order);
         endResetModel();
         throw;
     }
+    if (sorting)
+        sortRows(sortColumn, order);
     endResetModel();
+}
+
+namespace {
+
+struct OrderKey {
+    std::int64_t value;
+    std::uint32_t row;
+};
+
+} // namespace
+
+void GridModel::sortRows(int column, Qt::SortOrder order)
+{
+    const int n = m_rows;
+    if (n < 2)
+        return;
+    const bool descending = order == Qt::DescendingOrder;
+    std::vector<std::uint32_t> rows(static_cast<size_t>(n));
+
+    bool onlyDates = true;
+    for (int r = 0; r < n && onlyDates; ++r) {
+        const DbValue::Kind k = cell(r, column).kind;
+        onlyDates = k == DbValue::Kind::Null || k == DbValue::Kind::Date;
+    }
+    if (onlyDates) {
+        // The usual case, a date column: one integer key a row, nulls lowest.
+        std::vector<OrderKey> keys(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            const Cell &c = cell(r, column);
+            keys[size_t(r)] = {c.kind == DbValue::Kind::Null ? INT64_MIN : c.number, std::uint32_t(r)};
+        }
+        if (descending)
+            std::stable_sort(keys.begin(), keys.end(), [](const OrderKey &a, const OrderKey &b) { return a.value > b.value; });
+        else
+            std::stable_sort(keys.begin(), keys.end(), [](const OrderKey &a, const OrderKey &b) { return a.value < b.value; });
+        for (int r = 0; r < n; ++r)
+            rows[size_t(r)] = keys[size_t(r)].row;
+    } else {
+        auto rank = [](DbValue::Kind k) {
+            switch (k) {
+            case DbValue::Kind::Null: return 0;
+            case DbValue::Kind::Long:
+            case DbValue::Kind::Currency:
+            case DbValue::Kind::Double: return 1;
+            default: return 2;
+            }
+        };
+        auto number = [](const Cell &c) {
+            switch (c.kind) {
+            case DbValue::Kind::Currency: return (long double)c.number / 10000.0L;
+            case DbValue::Kind::Double: return (long double)c.real;
+            default: return (long double)c.number;
+            }
+        };
+        auto bytes = [](const Cell &c) {
+            if (c.kind == DbValue::Kind::Date)
+                return QDate::fromJulianDay(c.number).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            return QByteArray::fromRawData(c.utf8, qsizetype(c.size));
+        };
+        auto compare = [&](const Cell &a, const Cell &b) {
+            const int ra = rank(a.kind), rb = rank(b.kind);
+            if (ra != rb)
+                return ra < rb ? -1 : 1;
+            if (ra == 0)
+                return 0;
+            if (ra == 1) {
+                const long double x = number(a), y = number(b);
+                return x < y ? -1 : (y < x ? 1 : 0);
+            }
+            if (a.kind == DbValue::Kind::Date && b.kind == DbValue::Kind::Date)
+                return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+            const QByteArray x = bytes(a), y = bytes(b);
+            const int m = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+            return m != 0 ? m : (x.size() < y.size() ? -1 : (y.size() < x.size() ? 1 : 0));
+        };
+        for (int r = 0; r < n; ++r)
+            rows[size_t(r)] = std::uint32_t(r);
+        std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = compare(cell(int(a), column), cell(int(b), column));
+            return descending ? c > 0 : c < 0;
+        });
+    }
+
+    // Put the rows in place, one cycle of the permutation at a time: position k takes row rows[k].
+    const size_t width = m_columns.size();
+    std::vector<bool> placed(static_cast<size_t>(n), false);
+    std::vector<Cell> held(width);
+    for (int k = 0; k < n; ++k) {
+        if (placed[size_t(k)] || rows[size_t(k)] == std::uint32_t(k))
+            continue;
+        std::copy_n(rowCells(k), width, held.data());
+        int j = k;
+        for (;;) {
+            placed[size_t(j)] = true;
+            const int next = int(rows[size_t(j)]);
+            if (next == k) {
+                std::copy_n(held.data(), width, rowCells(j));
+                break;
+            }
+            std::copy_n(rowCells(next), width, rowCells(j));
+            j = next;
+        }
+    }
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -64,14 +226,66 @@ int GridModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-const DbValue &GridModel::value(int row, int column) const
+DbValue GridModel::value(int row, int column) const
 {
-    return m_cells[size_t(row) * m_columns.size() + size_t(column)];
+    const Cell &c = cell(row, column);
+    switch (c.kind) {
+    case DbValue::Kind::Null: return {};
+    case DbValue::Kind::Text: return DbValue::text(QString::fromUtf8(c.utf8, qsizetype(c.size)));
+    case DbValue::Kind::Long: return DbValue::longValue(c.number);
+    case DbValue::Kind::Currency: return DbValue::currency({c.number});
+    case DbValue::Kind::Date: return DbValue::date(QDate::fromJulianDay(c.number));
+    case DbValue::Kind::Double: return DbValue::doubleValue(c.real);
+    }
+    return {};
+}
+
+namespace {
+// Whether the bytes are well-formed UTF-8, which QString::fromUtf8 keeps unchanged.
+bool isWellFormedUtf8(const unsigned char *s, size_t n)
+{
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b >= 0xE0 && b <= 0xEF) { len = 3; if (b == 0xE0) lo = 0xA0; if (b == 0xED) hi = 0x9F; }
+        else if (b >= 0xF0 && b <= 0xF4) { len = 4; if (b == 0xF0) lo = 0x90; if (b == 0xF4) hi = 0x8F; }
+        else return false;
+        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
+            return false;
+        for (size_t k = 2; k < len; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+} // namespace
+
+bool GridModel::plainText(int row, int column, QByteArrayView &utf8) const
+{
+    if (m_columns[size_t(column)].format)
+        return false;
+    const Cell &c = cell(row, column);
+    if (c.kind == DbValue::Kind::Null) {
+        utf8 = QByteArrayView();
+        return true;
+    }
+    if (c.kind != DbValue::Kind::Text || !isWellFormedUtf8(reinterpret_cast<const unsigned char *>(c.utf8), c.size))
+        return false;
+    utf8 = QByteArrayView(c.utf8, qsizetype(c.size));
+    return true;
 }
 
 QString GridModel::text(int row, int column) const
 {
-    const DbValue &v = value(row, column);
+    const DbValue v = value(row, column);
     const Column &c = m_columns[size_t(column)];
     if (c.format)
         return c.format(v);

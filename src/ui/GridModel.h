@@ -1,11 +1,15 @@
 #pragma once
 // The model behind every cheque grid: rows hold the database values, and a column's
 // formatter turns a value into text only when it is shown. One fill is one model reset.
+//
+// A grid may hold a million rows, so a cell is kept in 16 bytes: a number in place, a text
+// as its UTF-8 bytes in large shared blocks. A value becomes a DbValue only when asked for.
 
 #include "platform/Database.h"
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTableView;
@@ -29,7 +33,12 @@ public:
 
     // Fills from a recordset read forward to its end. Rows read before a failure stay;
     // the failure (DbError) is rethrown after the model is consistent again.
-    void fill(Recordset &rs);
+    // With sortColumn >= 0 the rows are then ordered by that column as the engine's ORDER BY
+    // orders a column without a collation (nulls lowest, then numbers, then texts by their
+    // bytes; a date counts as its stored text yyyy-mm-dd), descending when asked; rows with
+    // equal values keep the recordset's order. (A date column read as dates: a stored time
+    // after the date is not compared, and a number stored there reads, and sorts, as text.)
+    void fill(Recordset &rs, int sortColumn = -1, Qt::SortOrder order = Qt::AscendingOrder);
     void clear();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,11 +47,40 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     QString text(int row, int column) const;
-    const DbValue &value(int row, int column) const;
+    DbValue value(int row, int column) const;
+    // True when the cell shows its stored text as it is (a text, or a null shown empty, in a
+    // column without a formatter); `utf8` then holds that text's bytes, valid until the next fill.
+    bool plainText(int row, int column, QByteArrayView &utf8) const;
 
 private:
+    struct Cell {
+        union {
+            std::int64_t number;  // Long, Currency (ten-thousandths), Date (Julian day)
+            double real;
+            const char *utf8;     // Text
+        };
+        std::uint32_t size;       // Text: its bytes
+        DbValue::Kind kind;
+    };
+    static_assert(sizeof(Cell) == 16);
+
+    // Rows are kept in chunks of RowsPerChunk, so that a growing grid never copies its cells.
+    static constexpr int RowsPerChunk = 4096;
+    Cell *rowCells(int row) const
+    {
+        return m_chunks[size_t(row / RowsPerChunk)].get() + size_t(row % RowsPerChunk) * m_columns.size();
+    }
+    const Cell &cell(int row, int column) const { return rowCells(row)[column]; }
+    Cell *appendRow();
+    const char *keepText(QByteArrayView text);
+    void releaseCells();
+    void sortRows(int column, Qt::SortOrder order);
+
     std::vector<Column> m_columns;
-    std::vector<DbValue> m_cells;  // row-major, columnCount() values a row
+    std::vector<std::unique_ptr<Cell[]>> m_chunks;  // row-major, columnCount() cells a row
+    std::vector<std::unique_ptr<char[]>> m_blocks;  // the texts' bytes; a block never moves
+    size_t m_blockUsed = 0;
+    size_t m_blockSize = 0;
     int m_rows = 0;
 };
 

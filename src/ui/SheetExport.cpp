@@ -1,6 +1,7 @@
 #include "ui/SheetExport.h"
 
 #include "ui/ExcelSheetWriter.h"
+#include "ui/GridModel.h"
 
 #include <QAbstractItemModel>
 #include <QLocale>
@@ -49,9 +50,17 @@ void SheetExport::WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &
     const int rows = model.rowCount();
     const int columns = model.columnCount();
     checkLastRow(startRow, rows);
+    // A grid's plain texts go over as the bytes it keeps, without a round trip through
+    // QString: an export may hold millions of cells.
+    const auto *grid = dynamic_cast<const GridModel *>(&model);
+    QByteArrayView plain;
     for (int r = 0; r < rows; ++r) {
-        for (int c = firstModelColumn; c < columns; ++c)
-            writer.SetCell(startRow + r, sheetStartColumn + (c - firstModelColumn),
-                           DisplayText(model, model.index(r, c)));
+        for (int c = firstModelColumn; c < columns; ++c) {
+            const int column = sheetStartColumn + (c - firstModelColumn);
+            if (grid && grid->plainText(r, c, plain))
+                writer.SetCell(startRow + r, column, plain);
+            else
+                writer.SetCell(startRow + r, column, DisplayText(model, model.index(r, c)));
+        }
     }
 }

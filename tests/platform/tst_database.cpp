@@ -99,6 +99,87 @@ private slots:
         QCOMPARE(names(QStringLiteral("SELECT DISTINCT Adi FROM T WHERE Adi LIKE 'is%'")).size(), 1);
     }
 
+    // Each row carries its own pattern, so the pattern changes from one call to the next
+    // within one statement; the search box's '%text%' shape and every other shape must
+    // answer as the engine's LIKE does, folded the Turkish way.
+    void likeWithChangingPatterns()
+    {
+        auto c = open(QStringLiteral("like.db"));
+        c->Execute(QStringLiteral("CREATE TABLE P (ID AUTOINCREMENT PRIMARY KEY, V TEXT(255), Pat TEXT(255), Hit LONG)"));
+        const struct { const char *value, *pattern; bool hit; } cases[] = {
+            {"Kars İli", "%KARS%", true},       {"İSTANBUL", "%istan%", true},  {"ISPARTA", "%isp%", false},
+            {"ISPARTA", "%ısp%", true},         {"Üsküdar", "%ÜSK%", true},      {"çorum", "%Ço%", true},
+            {"abc", "%%", true},                {"", "%%", true},                {"abc", "%", true},
+            {"a_c", "%_%", true},               {"abc", "%x_c%", false},         {"abc", "%b_%", true},
+            {"50% indirim", "%0%%", true},      {"xabcx", "abc", false},         {"abc", "a%", true},
+            {"abc", "%bc", true},               {"ab", "%abc%", false},          {"kar", "%kar%", true},
+        };
+        for (const auto &k : cases)
+            c->Execute(QStringLiteral("INSERT INTO P (V, Pat, Hit) VALUES (?, ?, ?)"),
+                       {DbValue::text(QString::fromUtf8(k.value)), DbValue::text(QString::fromUtf8(k.pattern)),
+                        DbValue::longValue(k.hit)});
+        QStringList found, expected;
+        for (Recordset rs(QStringLiteral("SELECT ID FROM P WHERE V LIKE Pat ORDER BY ID"), *c); !rs.isEOF(); rs.MoveNext())
+            found << rs.field(0).toText();
+        for (Recordset rs(QStringLiteral("SELECT ID FROM P WHERE Hit = 1 ORDER BY ID"), *c); !rs.isEOF(); rs.MoveNext())
+            expected << rs.field(0).toText();
+        QCOMPARE(found, expected);
+
+        // With an escape character the '%' inside is literal.
+        auto count = [&](const QString &value, const QString &pattern) {
+            Recordset rs(QStringLiteral("SELECT count(*) AS n FROM (SELECT ? AS V) WHERE V LIKE ? ESCAPE '!'"), *c,
+                         {DbValue::text(value), DbValue::text(pattern)});
+            return rs.field(0).toLong();
+        };
+        QCOMPARE(count(QStringLiteral("xA%bx"), QStringLiteral("%a!%B%")), 1);
+        QCOMPARE(count(QStringLiteral("xabx"), QStringLiteral("%a!%b%")), 0);
+    }
+
+    // Dates are stored as yyyy-mm-dd text; what else a file holds in a date column comes
+    // back as the text it is.
+    void storedDates_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDate>("date");
+        const int date = int(DbValue::Kind::Date), text = int(DbValue::Kind::Text);
+        QTest::newRow("date") << QVariant(QStringLiteral("2025-03-05")) << date << QDate(2025, 3, 5);
+        QTest::newRow("with a time") << QVariant(QStringLiteral("2025-03-05 14:30:00")) << date << QDate(2025, 3, 5);
+        QTest::newRow("year one") << QVariant(QStringLiteral("0001-01-01")) << date << QDate(1, 1, 1);
+        QTest::newRow("no such day") << QVariant(QStringLiteral("2025-02-30")) << text << QDate();
+        QTest::newRow("short parts") << QVariant(QStringLiteral("2025-3-5")) << text << QDate();
+        QTest::newRow("leading blank") << QVariant(QStringLiteral(" 2025-03-05")) << text << QDate();
+        QTest::newRow("word") << QVariant(QStringLiteral("yarın")) << text << QDate();
+        QTest::newRow("empty") << QVariant(QString(QLatin1String(""))) << text << QDate();
+        QTest::newRow("null") << QVariant() << int(DbValue::Kind::Null) << QDate();
+    }
+    void storedDates()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, kind);
+        QFETCH(QDate, date);
+        auto c = open(QStringLiteral("dates.db"));
+        c->Execute(QStringLiteral("CREATE TABLE D (ID AUTOINCREMENT PRIMARY KEY, T DATETIME)"));
+        c->Execute(QStringLiteral("INSERT INTO D (T) VALUES (?)"),
+                   {stored.isNull() ? DbValue::null() : DbValue::text(stored.toString())});
+        Recordset rs(QStringLiteral("SELECT T FROM D"), *c);
+        const DbValue v = rs.field(0);
+        QCOMPARE(int(v.kind()), kind);
+        QCOMPARE(v.toDate(), kind == int(DbValue::Kind::Date) ? date : QDate());
+        if (kind == int(DbValue::Kind::Text))
+            QCOMPARE(v.toText(), stored.toString());
+        // The view without a copy says the same.
+        DbValue other;
+        QByteArrayView bytes;
+        QCOMPARE(int(rs.fieldView(0, other, bytes)), kind);
+        if (kind == int(DbValue::Kind::Text))
+            QCOMPARE(QString::fromUtf8(bytes), stored.toString());
+        else
+            QCOMPARE(other.toDate(), v.toDate());
+        c->Close();
+        QFile::remove(dir.filePath(QStringLiteral("dates.db")));
+    }
+
     void currencyIsExact()
     {
         auto c = open(QStringLiteral("cur.db"));

@@ -57,6 +57,7 @@ private slots:
     void fontMembers();
     void styleOnEarlierCellOfRow();
     void columnsFitTheirTexts();
+    void utf8TextsAsTheirQStrings();
     void twoExportsGiveTwoFiles();
     void openerFailureRemovesFile();
     void abandonLeavesNothing_data();
@@ -341,7 +342,11 @@ void TestExcelWriter::styleOnEarlierCellOfRow()
     writer.StyleCell(1, 1, CellFont{.name = QStringLiteral("Tahoma"), .size = 14});
     writer.StyleCell(1, 1, std::nullopt, std::nullopt, true, 255);
     writer.StyleCell(1, 4, CellFont{.bold = true});  // styled but never set: an empty cell with the font
+    // A row's cells in any order, one set twice; nothing of a row goes on into the next.
+    writer.SetCell(2, 3, QStringLiteral("sağ"));
     writer.SetCell(2, 1, QStringLiteral("ÇEK NO"));
+    writer.SetCell(2, 3, QStringLiteral("SAĞ"));
+    writer.SetCell(3, 2, QStringLiteral("alt"));
     writer.HandOver();
 
     Book book;
@@ -356,6 +361,10 @@ void TestExcelWriter::styleOnEarlierCellOfRow()
     QVERIFY(book.cell("D1").value("bold").toBool());
     QVERIFY(book.cell("D1").value("value").isNull());
     QCOMPARE(book.text("A2"), QStringLiteral("ÇEK NO"));
+    QCOMPARE(book.text("C2"), QStringLiteral("SAĞ"));
+    QCOMPARE(book.text("B3"), QStringLiteral("alt"));
+    for (const char *empty : {"B2", "D2", "A3", "C3", "D3"})
+        QVERIFY2(book.cell(QString::fromLatin1(empty)).isEmpty(), empty);  // no value, no style
 }
 
 void TestExcelWriter::columnsFitTheirTexts()
@@ -380,6 +389,30 @@ void TestExcelWriter::columnsFitTheirTexts()
     QVERIFY(book.width("C") >= 23 * 1.1);
     QVERIFY(book.width("E") >= QLocale().toString(QDate(2025, 3, 5), QLocale::ShortFormat).size());
     QCOMPARE(book.width("D"), 0.0);  // nothing written: the default width stays
+}
+
+// A text given as UTF-8 bytes lands and sizes its column exactly as the same QString.
+void TestExcelWriter::utf8TextsAsTheirQStrings()
+{
+    const QStringList texts = {QStringLiteral("uzun bir satır burada\nkısa"), QString::fromUtf8("😀😀😀😀😀😀😀😀😀😀😀😀 ü"),
+                               QStringLiteral("Çek"), QString()};
+    ExcelSheetWriter writer;
+    writer.OpenSheet(QStringLiteral("Rapor"));
+    for (int i = 0; i < texts.size(); ++i) {
+        writer.SetCell(i + 1, 1, texts[i]);
+        const QByteArray utf8 = texts[i].toUtf8();
+        writer.SetCell(i + 1, 2, QByteArrayView(utf8));
+    }
+    writer.HandOver();
+
+    Book book;
+    QVERIFY(readBook(writer.lastFile(), book));
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(book.text(QStringLiteral("B%1").arg(i + 1)), texts[i]);
+        QCOMPARE(book.text(QStringLiteral("A%1").arg(i + 1)), texts[i]);
+    }
+    QVERIFY(book.width("A") > 24);
+    QCOMPARE(book.width("B"), book.width("A"));
 }
 
 void TestExcelWriter::twoExportsGiveTwoFiles()

@@ -1,0 +1,175 @@
+// The grid model over real recordsets: every kind of value comes back as it was read,
+// and a sorted fill puts the rows where the engine's ORDER BY puts them.
+#include "TestSupport.h"
+#include "platform/Database.h"
+#include "ui/GridModel.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestGridModel : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c;
+
+    void openFresh()
+    {
+        c.reset();
+        QFile::remove(dir.filePath(QStringLiteral("grid.db")));
+        c = std::make_unique<Connection>();
+        c->ConnectionString = QStringLiteral("Data Source=") + dir.filePath(QStringLiteral("grid.db"))
+            + QStringLiteral(";Jet OLEDB:Database Password=k3y;");
+        c->Open(true);
+        c->Execute(QStringLiteral("CREATE TABLE T (ID AUTOINCREMENT PRIMARY KEY, D DATETIME, Adi TEXT(255), "
+                                  "Tutar CURRENCY, N LONG, R DOUBLE, Notu MEMO)"));
+    }
+    static std::vector<GridModel::Column> columns()
+    {
+        using C = GridModel::Column;
+        return {C{QStringLiteral("ID"), QStringLiteral("ID"), nullptr}, C{QStringLiteral("D"), QStringLiteral("D"), nullptr},
+                C{QStringLiteral("Adi"), QStringLiteral("Adi"), nullptr},
+                C{QStringLiteral("Tutar"), QStringLiteral("Tutar"), [](const DbValue &v) { return v.toCurrency().toPlainText() + QStringLiteral(" TL"); }},
+                C{QStringLiteral("N"), QStringLiteral("N"), nullptr}, C{QStringLiteral("R"), QStringLiteral("R"), nullptr},
+                C{QStringLiteral("Notu"), QStringLiteral("Notu"), nullptr}, C{QStringLiteral("boş"), QString(), nullptr}};
+    }
+    // The IDs in the model's row order.
+    static QStringList ids(const GridModel &m)
+    {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.text(r, 0);
+        return out;
+    }
+    QStringList engineOrder(const QString &orderBy)
+    {
+        QStringList out;
+        for (Recordset rs(QStringLiteral("SELECT ID FROM T ORDER BY ") + orderBy, *c); !rs.isEOF(); rs.MoveNext())
+            out << rs.field(0).toText();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+    void init() { openFresh(); }
+    void cleanup() { c.reset(); }
+
+    void valuesKeepTheirKinds()
+    {
+        c->Execute(QStringLiteral("INSERT INTO T (D, Adi, Tutar, N, R, Notu) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {DbValue::date(QDate(2025, 3, 5)), DbValue::text(QStringLiteral("Çınar Işık İnşaat")),
+                    DbValue::currency({123456789}), DbValue::longValue(-42), DbValue::doubleValue(2.5),
+                    DbValue::text(QStringLiteral("satır 1\nsatır 2"))});
+        c->Execute(QStringLiteral("INSERT INTO T (D, Adi, Tutar, N, R, Notu) VALUES (NULL, '', NULL, NULL, NULL, NULL)"));
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
+        m.fill(rs);
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(int(m.value(0, 0).kind()), int(DbValue::Kind::Long));
+        QCOMPARE(m.value(0, 1).toDate(), QDate(2025, 3, 5));
+        QCOMPARE(m.value(0, 2).toText(), QStringLiteral("Çınar Işık İnşaat"));
+        QCOMPARE(m.value(0, 3).toCurrency().tenThousandths, 123456789LL);
+        QCOMPARE(m.text(0, 3), QStringLiteral("12345.6789 TL"));
+        QCOMPARE(m.value(0, 4).toLong(), -42LL);
+        QCOMPARE(int(m.value(0, 5).kind()), int(DbValue::Kind::Double));
+        QCOMPARE(m.value(0, 5).toDouble(), 2.5);
+        QCOMPARE(m.text(0, 6), QStringLiteral("satır 1\nsatır 2"));
+        QVERIFY(m.value(0, 7).isNull());
+        // Nulls stay null, an empty text stays a text.
+        QVERIFY(m.value(1, 1).isNull());
+        QCOMPARE(int(m.value(1, 2).kind()), int(DbValue::Kind::Text));
+        QCOMPARE(m.text(1, 2), QString());
+        QVERIFY(m.value(1, 3).isNull());
+        QCOMPARE(m.text(1, 3), QStringLiteral("0 TL"));
+        QCOMPARE(m.text(1, 4), QString());
+        // The texts an export can take as they are stored: plain texts and empty nulls of
+        // columns without a formatter; not numbers, not formatted columns.
+        QByteArrayView raw;
+        QVERIFY(m.plainText(0, 2, raw));
+        QCOMPARE(QString::fromUtf8(raw), QStringLiteral("Çınar Işık İnşaat"));
+        QVERIFY(m.plainText(1, 2, raw) && raw.isEmpty());
+        QVERIFY(m.plainText(1, 6, raw) && raw.isEmpty());
+        QVERIFY(!m.plainText(0, 0, raw));
+        QVERIFY(!m.plainText(0, 3, raw));
+        QVERIFY(!m.plainText(1, 3, raw));
+        // A second fill replaces the rows.
+        Recordset again(QStringLiteral("SELECT * FROM T WHERE ID = 2"), *c);
+        m.fill(again);
+        QCOMPARE(ids(m), QStringList{QStringLiteral("2")});
+    }
+
+    // Bytes that are not UTF-8 are shown as QString reads them, never passed on raw.
+    void malformedTextIsNotPlain()
+    {
+        c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (CAST(X'41FF42' AS TEXT))"));
+        c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (CAST(X'EDA080' AS TEXT))"));  // a lone surrogate
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
+        m.fill(rs);
+        QByteArrayView raw;
+        QVERIFY(!m.plainText(0, 2, raw));
+        QVERIFY(!m.plainText(1, 2, raw));
+        QCOMPARE(m.text(0, 2), QString::fromUtf8(QByteArray::fromHex("41FF42")));
+    }
+
+    // Each row of `stored` is one value of the date column (an SQL literal); the model's
+    // order must be the engine's, rows of equal value in the order they were read.
+    void sortedFillFollowsTheEngine_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("descending");
+        const QStringList dates = {"'2025-03-05'", "NULL", "'2019-01-01'", "'2025-03-05'", "'2024-12-31'", "NULL",
+                                   "'2025-03-06'", "'2019-01-01'"};
+        QTest::newRow("dates, newest first") << dates << true;
+        QTest::newRow("dates, oldest first") << dates << false;
+        // Texts that are no dates sort by their bytes among the dates' texts.
+        const QStringList mixed = {"'2025-03-05'", "'yarın'", "'Yarın'", "NULL", "'2025-03-05'", "''", "'0999-01-01'",
+                                   "'2025-3-5'"};
+        QTest::newRow("mixed, descending") << mixed << true;
+        QTest::newRow("mixed, ascending") << mixed << false;
+        QTest::newRow("all equal") << QStringList(5, QStringLiteral("'2025-01-01'")) << true;
+        QTest::newRow("one row") << QStringList{QStringLiteral("'2025-01-01'")} << true;
+    }
+    void sortedFillFollowsTheEngine()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, descending);
+        for (const QString &v : stored)
+            c->Execute(QStringLiteral("INSERT INTO T (D) VALUES (%1)").arg(v));
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T"), *c);
+        m.fill(rs, 1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        QCOMPARE(ids(m), engineOrder(descending ? QStringLiteral("D DESC, ID") : QStringLiteral("D, ID")));
+    }
+
+    // Past one chunk of rows and one block of texts, with a text longer than a block: the
+    // rows move whole when sorted.
+    void manyRowsSortWhole()
+    {
+        c->BeginTrans();
+        for (int i = 0; i < 9000; ++i) {
+            const QDate d = QDate(2020, 1, 1).addDays((i * 7919) % 1500);
+            const QString note = i == 4321 ? QString(1500000, QChar(u'ş')) : QStringLiteral("not %1 ").arg(i).repeated(i % 40);
+            c->Execute(QStringLiteral("INSERT INTO T (D, Adi, Notu) VALUES (?, ?, ?)"),
+                       {DbValue::date(d), DbValue::text(QStringLiteral("firma %1").arg(i)), DbValue::text(note)});
+        }
+        c->CommitTrans();
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T"), *c);
+        m.fill(rs, 1, Qt::DescendingOrder);
+        QCOMPARE(ids(m), engineOrder(QStringLiteral("D DESC, ID")));
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const int i = m.text(r, 0).toInt() - 1;
+            QCOMPARE(m.value(r, 1).toDate(), QDate(2020, 1, 1).addDays((i * 7919) % 1500));
+            QCOMPARE(m.text(r, 2), QStringLiteral("firma %1").arg(i));
+            QCOMPARE(m.text(r, 6).size(), i == 4321 ? 1500000 : QStringLiteral("not %1 ").arg(i).size() * (i % 40));
+        }
+    }
+};
+
+QTEST_MAIN(TestGridModel)
+#include "tst_gridmodel.moc"
