@@ -38,7 +38,6 @@ const QString kMainCaption = QStringLiteral("TAVROL YAZILIM - MALVORAN SİSTEMİ
 
 // Grid columns by position in chequeColumns().
 constexpr int TransactionDateColumn = 3;
-constexpr int AmountColumn = 5;
 
 std::vector<GridModel::Column> chequeColumns()
 {
@@ -401,6 +400,7 @@ void AnaFormfrm::tick()
 void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
 {
     ListFilter = where;
+    m_listParams = params;
     QString sql = SqlTexts::ReportQuery();
     if (!where.isEmpty())
         sql += QStringLiteral("WHERE ") + where + QStringLiteral(" ");
@@ -420,18 +420,20 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
 
 void AnaFormfrm::UpdateTotal()
 {
-    // The sum of the grid's TUTAR column: the rows just read are exactly the cheques that
-    // ListFilter selects, so they are added here, exactly, instead of in a second pass of the
-    // engine over the same condition. Past the engine's integer range the total cannot be
-    // computed, as the engine's SUM then fails.
-    std::int64_t total = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (__builtin_add_overflow(total, m_model->value(r, AmountColumn).toCurrency().tenThousandths, &total)) {
-            lblToplamTutar->setText(QStringLiteral("Toplam Tutar: Hesaplanamadı"));
-            return;
-        }
+    // Its own statement over the same condition as the grid's last query.
+    QString sql = QStringLiteral("SELECT SUM(c.Tutar) AS Toplam ") + QStringLiteral("FROM (((Cekler c ")
+        + QStringLiteral("LEFT JOIN Firmalar f ON c.FirmaID = f.ID) ")
+        + QStringLiteral("LEFT JOIN Bankalar b ON c.BankaID = b.ID) ")
+        + QStringLiteral("LEFT JOIN CiroEdenler ce ON c.CiroEdenID = ce.ID)");
+    if (!ListFilter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + ListFilter;
+    try {
+        Recordset rs(sql, Module1::Db(), m_listParams);
+        const Currency total = rs.isEOF() ? Currency{} : rs.field(QStringLiteral("Toplam")).toCurrency();
+        lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(total));
+    } catch (const DbError &) {
+        lblToplamTutar->setText(QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     }
-    lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(Currency{total}));
 }
 
 void AnaFormfrm::RefreshChequeList()

@@ -56,6 +56,7 @@ private:
     void saveWidthsAndBackUp();
 
     QString ListFilter;
+    DbParams m_listParams;
     bool m_ended = false;
 
     GridModel *m_model;
