@@ -42,10 +42,7 @@ constexpr int TransactionDateColumn = 3;
 std::vector<GridModel::Column> chequeColumns()
 {
     using C = GridModel::Column;
-    auto date = [](const DbValue &v) { return SqlTexts::DateDisplayFormat(v); };
-    // A null amount is taken as 0.
-    auto amount = [](const DbValue &v) { return SqlTexts::AmountDisplayFormat(v.toCurrency()); };
-    auto note = [](const DbValue &v) { return SqlTexts::NoteExcerpt(v, true); };
+    const auto date = GridFormat::date, amount = GridFormat::amount, note = GridFormat::note;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     return {
         C{QStringLiteral("ID"), QStringLiteral("ID"), nullptr},

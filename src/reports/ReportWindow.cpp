@@ -127,10 +127,7 @@ std::vector<GridModel::Column> ReportWindow::ChequeReportColumns() const
     using C = GridModel::Column;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     auto text = [](const DbValue &v) { return Module1::NullToText(v); };
-    auto date = [](const DbValue &v) { return SqlTexts::DateDisplayFormat(v); };
-    // The cheque entry window always writes an amount; a null one is taken as 0.
-    auto amount = [](const DbValue &v) { return SqlTexts::AmountDisplayFormat(v.toCurrency()); };
-    auto note = [](const DbValue &v) { return SqlTexts::NoteExcerpt(v, true); };
+    const auto date = GridFormat::date, amount = GridFormat::amount, note = GridFormat::note;
     // Counted from the day the list was filled, so the texts stay those of the run.
     auto days = [this](const DbValue &v) { return DaysToDue(v, m_runDay); };
     return {

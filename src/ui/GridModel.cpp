@@ -1,5 +1,6 @@
 #include "ui/GridModel.h"
 
+#include "data/SqlTexts.h"
 #include "ui/ColumnWidths.h"
 
 #include <QHeaderView>
@@ -346,4 +347,19 @@ QTableView *makeGridView(GridModel *model, QWidget *parent)
     for (int i = 0; i < int(model->columns().size()); ++i)
         view->setColumnWidth(i, twipsToPixels(model->columns()[size_t(i)].widthTwips, view));
     return view;
+}
+
+QString GridFormat::date(const DbValue &value)
+{
+    return SqlTexts::DateDisplayFormat(value);
+}
+
+QString GridFormat::amount(const DbValue &value)
+{
+    return SqlTexts::AmountDisplayFormat(value.toCurrency());
+}
+
+QString GridFormat::note(const DbValue &value)
+{
+    return SqlTexts::NoteExcerpt(value, true);
 }

@@ -14,6 +14,13 @@
 
 class QTableView;
 
+// The shown forms of the cheque lists' values.
+namespace GridFormat {
+QString date(const DbValue &value);    // dd.mm.yyyy; a null date empty
+QString amount(const DbValue &value);  // #,##0.00; a null amount taken as 0
+QString note(const DbValue &value);    // the note's first 30 characters, "..." when longer
+} // namespace GridFormat
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
