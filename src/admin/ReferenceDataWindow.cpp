@@ -1,5 +1,7 @@
 #include "admin/ReferenceDataWindow.h"
 
+#include "ui/GridModel.h"
+
 #include "data/Module1.h"
 #include "platform/MessageService.h"
 #include "ui/FocusLineEdit.h"
@@ -21,14 +23,6 @@ const QString ListFailedPrefix = QStringLiteral("Listeleme hatası: ");
 const QString DuplicateTestFailedPrefix = QStringLiteral("Kayıt kontrol hatası: ");
 const QString UsageTestFailedPrefix = QStringLiteral("Kullanım kontrol hatası: ");
 const QString DeleteFailedPrefix = QStringLiteral("Silme hatası: ");
-
-QFont tahoma(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QString buttonStyle(const char *hoverColour)
 {
@@ -52,8 +46,7 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(design.sizeTwips.width()), twips(design.sizeTwips.height()));
     // Centred on the screen rather than on the opener.
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centerOnScreen(this);
 
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -121,7 +114,7 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
 
 int ReferenceDataWindow::twips(int value) const
 {
-    return qRound(value * logicalDpiX() / 1440.0);
+    return twipsToPixels(value, this);
 }
 
 bool ReferenceDataWindow::load()

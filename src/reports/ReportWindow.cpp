@@ -26,14 +26,6 @@ constexpr int PanelHeightTwips = 1785;
 constexpr int ListWidthMarginTwips = 120;
 constexpr int ListHeightMarginTwips = 2500;
 
-QFont tahoma(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QString rgb(const QColor &c)
 {
     return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
@@ -52,8 +44,7 @@ ReportWindow::ReportWindow(const Design &design, QWidget *parent)
     setSizeGripEnabled(false);
     // Restored, the window stands at its designed size in the middle of the screen.
     resize(twips(design.clientTwips.width()), twips(design.clientTwips.height()));
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centerOnScreen(this);
 
     m_model = new GridModel(this);
     m_model->setColumns(ChequeReportColumns());

@@ -3,7 +3,9 @@
 #include "data/SqlTexts.h"
 #include "ui/ColumnWidths.h"
 
+#include <QFont>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 
 #include <algorithm>
@@ -362,4 +364,18 @@ QString GridFormat::amount(const DbValue &value)
 QString GridFormat::note(const DbValue &value)
 {
     return SqlTexts::NoteExcerpt(value, true);
+}
+
+QFont tahoma(qreal points, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void centerOnScreen(QWidget *window)
+{
+    if (const QScreen *s = window->screen())
+        window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }

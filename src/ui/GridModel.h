@@ -13,6 +13,8 @@
 #include <vector>
 
 class QTableView;
+class QFont;
+class QWidget;
 
 // The shown forms of the cheque lists' values.
 namespace GridFormat {
@@ -96,3 +98,7 @@ private:
 QTableView *makeGridView(GridModel *model, QWidget *parent);
 int twipsToPixels(double twips, const QWidget *widget);
 double pixelsToTwips(int pixels, const QWidget *widget);
+// The windows' type face, Tahoma (fontconfig falls back where it is missing).
+QFont tahoma(qreal points, bool bold);
+// Places a window of its final size in the middle of its screen.
+void centerOnScreen(QWidget *window);
