@@ -289,7 +289,31 @@ struct CompiledLike {
     // simply an occurrence of text, the search box's case.
     bool contains = false;
     std::u32string needle;
+    std::string needleUtf8;  // the needle as AppendTurkishFold writes texts
 };
+
+// Writes folded characters as UTF-8; a decoded value beyond Unicode (from bytes that were
+// not UTF-8) still takes the four-byte form, so distinct characters stay distinct.
+void appendUtf8(const std::u32string &text, std::string &out)
+{
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | ((c >> 18) & 0x07)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
 
 void compileLike(CompiledLike &c, const unsigned char *pattern, int bytes, char32_t escape)
 {
@@ -302,6 +326,8 @@ void compileLike(CompiledLike &c, const unsigned char *pattern, int bytes, char3
         if (f[k] == U'%' || f[k] == U'_' || (escape && f[k] == escape))
             c.contains = false;
     c.needle = c.contains ? f.substr(1, f.size() - 2) : std::u32string();
+    c.needleUtf8.clear();
+    appendUtf8(c.needle, c.needleUtf8);
 }
 
 void trLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -429,9 +455,42 @@ int TurkishCompare(const QString &a, const QString &b)
     return compareFolded(foldQString(a), foldQString(b));
 }
 
-bool TurkishLike(const QString &pattern, const QString &value)
+void AppendTurkishFold(QByteArrayView utf8, std::string &out)
 {
-    return likeFolded(foldQString(pattern), foldQString(value), 0);
+    thread_local std::u32string folded;
+    foldUtf8(reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()), folded);
+    appendUtf8(folded, out);
+}
+
+struct TurkishLikePattern::Compiled : CompiledLike {};
+
+TurkishLikePattern::TurkishLikePattern(const QString &pattern)
+    : m_compiled(std::make_unique<Compiled>())
+{
+    const QByteArray p = pattern.toUtf8();
+    compileLike(*m_compiled, reinterpret_cast<const unsigned char *>(p.constData()), int(p.size()), 0);
+}
+
+TurkishLikePattern::~TurkishLikePattern() = default;
+
+bool TurkishLikePattern::matches(QByteArrayView utf8) const
+{
+    thread_local std::u32string v;
+    foldUtf8(reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()), v);
+    return m_compiled->contains ? std::u32string_view(v).find(m_compiled->needle) != std::u32string_view::npos
+                                : likeFolded(m_compiled->folded, v, 0);
+}
+
+bool TurkishLikePattern::isOccurrence() const
+{
+    return m_compiled->contains;
+}
+
+bool TurkishLikePattern::occursIn(std::string_view folded) const
+{
+    // UTF-8 synchronises itself: a byte match of a folded text is a match of its characters.
+    const std::string &needle = m_compiled->needleUtf8;
+    return needle.empty() || memmem(folded.data(), folded.size(), needle.data(), needle.size()) != nullptr;
 }
 
 // ---------------------------------------------------------------- Jet dialect
@@ -630,6 +689,21 @@ void Connection::RollbackTrans()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))
         Execute(QStringLiteral("ROLLBACK"));
+}
+
+Connection::ChangeStamp Connection::changeStamp()
+{
+    // data_version moves with other connections' commits, total_changes with this one's rows,
+    // schema_version with any change of the tables.
+    auto pragma = [this](const char *name) {
+        Recordset rs(QStringLiteral("PRAGMA ") + QLatin1String(name), *this);
+        return rs.isEOF() ? std::int64_t(-1) : std::int64_t(rs.field(0).toLong());
+    };
+    ChangeStamp stamp;
+    stamp.dataVersion = pragma("data_version");
+    stamp.schemaVersion = pragma("schema_version");
+    stamp.ownChanges = sqlite3_total_changes(m_db);
+    return stamp;
 }
 
 void Connection::Close()

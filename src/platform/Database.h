@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -77,7 +79,31 @@ QString JetToSqlite(const QString &jetSql);
 // Turkish, case-insensitive text comparison (i/İ and ı/I pair up), as the engine's
 // TRNOCASE collation and LIKE use it. Returns <0, 0, >0.
 int TurkishCompare(const QString &a, const QString &b);
-bool TurkishLike(const QString &pattern, const QString &value);
+
+// Appends the Turkish case fold of a UTF-8 text to out, itself as UTF-8: the form in which
+// LIKE compares texts. Bytes that are not UTF-8 fold as the engine's LIKE folds them.
+void AppendTurkishFold(QByteArrayView utf8, std::string &out);
+
+// A LIKE pattern as the engine's like() reads it ('%' any run, '_' one character, no escape,
+// Turkish case), compiled once for matching texts the program already holds.
+class TurkishLikePattern {
+public:
+    explicit TurkishLikePattern(const QString &pattern);
+    ~TurkishLikePattern();
+    TurkishLikePattern(const TurkishLikePattern &) = delete;
+    TurkishLikePattern &operator=(const TurkishLikePattern &) = delete;
+
+    // Whether a text (its UTF-8 bytes) matches.
+    bool matches(QByteArrayView utf8) const;
+    // True for the usual '%text%' with no other wildcard: then a match is an occurrence of the
+    // folded text, and occursIn() decides it on a text folded by AppendTurkishFold.
+    bool isOccurrence() const;
+    bool occursIn(std::string_view folded) const;
+
+private:
+    struct Compiled;
+    std::unique_ptr<Compiled> m_compiled;
+};
 
 class Connection {
 public:
@@ -102,6 +128,13 @@ public:
     void Close();
 
     sqlite3 *handle() const { return m_db; }
+    // Changes whenever the file's data or schema changed since it was last taken, through this
+    // connection or another. Lets the program trust rows it read earlier.
+    struct ChangeStamp {
+        std::int64_t dataVersion = -1, schemaVersion = -1, ownChanges = -1;
+        bool operator==(const ChangeStamp &) const = default;
+    };
+    ChangeStamp changeStamp();
     // The declared type of a column, looked up over every table (for expression columns).
     QString declaredTypeOf(const QString &column);
     // Keys that a connection text holds.

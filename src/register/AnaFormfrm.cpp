@@ -14,6 +14,7 @@
 #include "ui/ExcelSheetWriter.h"
 #include "ui/FocusLineEdit.h"
 #include "ui/GridModel.h"
+#include "ui/GridTextSearch.h"
 #include "ui/SheetExport.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,31 @@ const QString kMainCaption = QStringLiteral("TAVROL YAZILIM - MALVORAN SİSTEMİ
 
 // Grid columns by position in chequeColumns().
 constexpr int TransactionDateColumn = 3;
+constexpr int AmountColumn = 5;
+
+// What the search box looks in: each statement column with the grid column that holds it.
+struct SearchedColumn {
+    const char *statement;
+    const char *gridField;
+};
+constexpr SearchedColumn SearchedColumns[] = {
+    {"c.CekNo", "CekNo"},         {"f.Adi", "FirmaAdi"},   {"c.Aciklama", "Aciklama"},
+    {"c.BankaIl", "BankaIl"},     {"c.BankaSube", "BankaSube"}, {"c.IBAN", "IBAN"},
+    {"ce.Adi", "CiroEdenAdi"},
+};
+
+std::vector<GridModel::Column> chequeColumns();
+
+std::vector<int> searchedGridColumns()
+{
+    const std::vector<GridModel::Column> columns = chequeColumns();
+    std::vector<int> found;
+    for (const SearchedColumn &searched : SearchedColumns)
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].field == QLatin1String(searched.gridField))
+                found.push_back(int(i));
+    return found;
+}
 
 std::vector<GridModel::Column> chequeColumns()
 {
@@ -112,6 +138,7 @@ AnaFormfrm::AnaFormfrm(QWidget *parent)
 
     m_model = new GridModel(this);
     m_model->setColumns(chequeColumns());
+    m_search = std::make_unique<GridTextSearch>(m_model, searchedGridColumns());
     ListView1 = makeGridView(m_model, central);
     ListView1->setFont(QFont(QStringLiteral("Tahoma"), 11, QFont::Bold));
     ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 6);
@@ -398,6 +425,16 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
 {
     ListFilter = where;
     m_listParams = params;
+    // The full list is stamped before it is read: a change after the stamp makes a later
+    // search read the database again.
+    m_fullListStamp.reset();
+    std::optional<Connection::ChangeStamp> stamp;
+    if (where.isEmpty() && Module1::DbConnection) {
+        try {
+            stamp = Module1::Db().changeStamp();
+        } catch (const DbError &) {
+        }
+    }
     QString sql = SqlTexts::ReportQuery();
     if (!where.isEmpty())
         sql += QStringLiteral("WHERE ") + where + QStringLiteral(" ");
@@ -411,6 +448,8 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
         Msg::critical(this, QStringLiteral("Listeleme hatası: ") + e.description());
         return;
     }
+    m_fullListStamp = stamp;
+    m_fullListConnection = Module1::DbConnection.get();
     UpdateTotal();
     csayi->setText(QString::number(m_model->rowCount()));
 }
@@ -446,15 +485,47 @@ void AnaFormfrm::SearchCheques(const QString &text)
         return;
     }
     // The text is bound, so an apostrophe is just a character; LIKE's wildcards keep their meaning.
-    static const char *const columns[] = {"c.CekNo", "f.Adi", "c.Aciklama", "c.BankaIl",
-                                          "c.BankaSube", "c.IBAN", "ce.Adi"};
     QStringList parts;
     DbParams params;
-    for (const char *column : columns) {
-        parts << QString::fromLatin1(column) + QStringLiteral(" LIKE '%' || ? || '%'");
+    for (const SearchedColumn &column : SearchedColumns) {
+        parts << QString::fromLatin1(column.statement) + QStringLiteral(" LIKE '%' || ? || '%'");
         params.push_back(DbValue::text(t));
     }
-    FillChequeList(parts.join(QStringLiteral(" OR ")), params);
+    const QString where = parts.join(QStringLiteral(" OR "));
+    if (!SearchLoadedList(where, params, t))
+        FillChequeList(where, params);
+}
+
+bool AnaFormfrm::SearchLoadedList(const QString &where, const DbParams &params, const QString &text)
+{
+    // Each keystroke would scan every cheque twice (the list and its total). When the grid
+    // holds the full list and the file has not changed since it was read, the same rows are
+    // found among those: the statement's rows are those of the full list that match, and in
+    // the same order, since the engine scans the cheques in one order and equal dates keep it.
+    if (!m_fullListStamp || !Module1::DbConnection || Module1::DbConnection.get() != m_fullListConnection)
+        return false;
+    try {
+        if (!(Module1::Db().changeStamp() == *m_fullListStamp))
+            return false;
+    } catch (const DbError &) {
+        return false;
+    }
+    const TurkishLikePattern pattern(QStringLiteral("%") + text + QStringLiteral("%"));
+    std::vector<std::uint32_t> rows;
+    if (!m_search->find(pattern, rows))
+        return false;
+    ListFilter = where;
+    m_listParams = params;
+    m_model->showStoredRows(std::move(rows));
+    // The total of the same rows, as the SUM statement would give it over the same file.
+    bool onlyAmounts = false;
+    const Currency total = m_model->currencySum(AmountColumn, &onlyAmounts);
+    if (onlyAmounts)
+        lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(total));
+    else
+        UpdateTotal();
+    csayi->setText(QString::number(m_model->rowCount()));
+    return true;
 }
 
 void AnaFormfrm::runReportFilter()

@@ -5,8 +5,11 @@
 #include "platform/Database.h"
 
 #include <QMainWindow>
+#include <memory>
+#include <optional>
 
 class GridModel;
+class GridTextSearch;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -44,6 +47,9 @@ private:
 
     void FillChequeList(const QString &where, const DbParams &params = {});
     void UpdateTotal();
+    // The search over the full list the grid already holds; false when the grid does not
+    // hold the database's current full list, and the statement must run.
+    bool SearchLoadedList(const QString &where, const DbParams &params, const QString &text);
     void runReportFilter();
     void clearFilter();
     // The selected row's cheque ID; false when the grid has no rows or none is selected.
@@ -60,6 +66,10 @@ private:
     bool m_ended = false;
 
     GridModel *m_model;
+    std::unique_ptr<GridTextSearch> m_search;
+    // Taken before the last fill of the full list; empty when the grid holds anything else.
+    std::optional<Connection::ChangeStamp> m_fullListStamp;
+    const Connection *m_fullListConnection = nullptr;
     QTableView *ListView1;
     QDateEdit *dtpBasTarih;
     QDateEdit *dtpBitTarih;

@@ -203,8 +203,7 @@ Currency ReportWindow::listTotal() const
     for (size_t c = 0; c < columns.size(); ++c) {
         if (columns[c].field.compare(QStringLiteral("Tutar"), Qt::CaseInsensitive) != 0)
             continue;
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            total = total + m_model->value(r, int(c)).toCurrency();
+        total = m_model->currencySum(int(c));
         break;
     }
     return total;

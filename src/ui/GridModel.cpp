@@ -43,6 +43,49 @@ void GridModel::releaseCells()
     m_blocks.shrink_to_fit();
     m_blockUsed = m_blockSize = 0;
     m_rows = 0;
+    m_showing = false;
+    m_shown.clear();
+    m_shown.shrink_to_fit();
+    ++m_fillCount;
+}
+
+void GridModel::showStoredRows(std::vector<std::uint32_t> storedRows)
+{
+    beginResetModel();
+    m_shown = std::move(storedRows);
+    m_showing = true;
+    endResetModel();
+}
+
+GridModel::CellType GridModel::storedText(int storedRow, int column, QByteArrayView &utf8) const
+{
+    const Cell &c = storedCell(storedRow, column);
+    if (c.kind == DbValue::Kind::Null)
+        return CellType::Null;
+    if (c.kind != DbValue::Kind::Text)
+        return CellType::Other;
+    utf8 = QByteArrayView(c.utf8, qsizetype(c.size));
+    return CellType::Text;
+}
+
+Currency GridModel::currencySum(int column, bool *onlyAmounts) const
+{
+    if (onlyAmounts)
+        *onlyAmounts = true;
+    Currency total;
+    const int n = rowCount();
+    for (int r = 0; r < n; ++r) {
+        const Cell &c = cell(r, column);
+        if (c.kind == DbValue::Kind::Currency) {
+            if (__builtin_add_overflow(total.tenThousandths, c.number, &total.tenThousandths) && onlyAmounts)
+                *onlyAmounts = false;
+            continue;
+        }
+        if (c.kind != DbValue::Kind::Null && onlyAmounts)
+            *onlyAmounts = false;
+        total = total + value(r, column).toCurrency();
+    }
+    return total;
 }
 
 GridModel::Cell *GridModel::appendRow()
@@ -135,14 +178,14 @@ void GridModel::sortRows(int column, Qt::SortOrder order)
 
     bool onlyDates = true;
     for (int r = 0; r < n && onlyDates; ++r) {
-        const DbValue::Kind k = cell(r, column).kind;
+        const DbValue::Kind k = storedCell(r, column).kind;
         onlyDates = k == DbValue::Kind::Null || k == DbValue::Kind::Date;
     }
     if (onlyDates) {
         // The usual case, a date column: one integer key a row, nulls lowest.
         std::vector<OrderKey> keys(static_cast<size_t>(n));
         for (int r = 0; r < n; ++r) {
-            const Cell &c = cell(r, column);
+            const Cell &c = storedCell(r, column);
             keys[size_t(r)] = {c.kind == DbValue::Kind::Null ? INT64_MIN : c.number, std::uint32_t(r)};
         }
         if (descending)
@@ -192,7 +235,7 @@ void GridModel::sortRows(int column, Qt::SortOrder order)
         for (int r = 0; r < n; ++r)
             rows[size_t(r)] = std::uint32_t(r);
         std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const int c = compare(cell(int(a), column), cell(int(b), column));
+            const int c = compare(storedCell(int(a), column), storedCell(int(b), column));
             return descending ? c > 0 : c < 0;
         });
     }
@@ -221,7 +264,7 @@ void GridModel::sortRows(int column, Qt::SortOrder order)
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : (m_showing ? int(m_shown.size()) : m_rows);
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -297,7 +340,7 @@ QString GridModel::text(int row, int column) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows)
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());

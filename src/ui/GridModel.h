@@ -55,6 +55,20 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The rows of the last fill are its stored rows; the model may show only some of them,
+    // in their order (one model reset), until the next fill.
+    int storedRowCount() const { return m_rows; }
+    void showStoredRows(std::vector<std::uint32_t> storedRows);
+    // Counts the fills (and clears) so far: a cache of the stored rows is valid while it stays.
+    std::uint64_t fillCount() const { return m_fillCount; }
+    enum class CellType { Null, Text, Other };
+    // A stored row's cell: its UTF-8 bytes when a text, valid until the next fill.
+    CellType storedText(int storedRow, int column, QByteArrayView &utf8) const;
+
+    // The amounts of a column over the shown rows, exactly. onlyAmounts (when given) is set
+    // false when a cell holds something other than an amount or a null, or the sum overflows.
+    Currency currencySum(int column, bool *onlyAmounts = nullptr) const;
+
     QString text(int row, int column) const;
     DbValue value(int row, int column) const;
     // True when the cell shows its stored text as it is (a text, or a null shown empty, in a
@@ -79,7 +93,12 @@ private:
     {
         return m_chunks[size_t(row / RowsPerChunk)].get() + size_t(row % RowsPerChunk) * m_columns.size();
     }
-    const Cell &cell(int row, int column) const { return rowCells(row)[column]; }
+    // A shown row's cell; rowCells and storedCell address the stored rows.
+    const Cell &cell(int row, int column) const
+    {
+        return rowCells(m_showing ? int(m_shown[size_t(row)]) : row)[column];
+    }
+    const Cell &storedCell(int storedRow, int column) const { return rowCells(storedRow)[column]; }
     Cell *appendRow();
     const char *keepText(QByteArrayView text);
     void releaseCells();
@@ -90,7 +109,10 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;  // the texts' bytes; a block never moves
     size_t m_blockUsed = 0;
     size_t m_blockSize = 0;
-    int m_rows = 0;
+    int m_rows = 0;  // stored rows
+    bool m_showing = false;  // only m_shown's stored rows are shown
+    std::vector<std::uint32_t> m_shown;
+    std::uint64_t m_fillCount = 0;
 };
 
 // A grid view as every window uses it: whole rows selected one at a time, fixed row

@@ -113,6 +113,8 @@ private slots:
             {"a_c", "%_%", true},               {"abc", "%x_c%", false},         {"abc", "%b_%", true},
             {"50% indirim", "%0%%", true},      {"xabcx", "abc", false},         {"abc", "a%", true},
             {"abc", "%bc", true},               {"ab", "%abc%", false},          {"kar", "%kar%", true},
+            {"\u212Aelvin", "%ke%", true},      {"şişli", "%ŞİŞ%", true},        {"Iğdır", "%ığd%", true},
+            {"Iğdır", "%iğd%", false},          {"dİ", "%di%", true},            {"ab", "%b%", true},
         };
         for (const auto &k : cases)
             c->Execute(QStringLiteral("INSERT INTO P (V, Pat, Hit) VALUES (?, ?, ?)"),
@@ -124,6 +126,16 @@ private slots:
         for (Recordset rs(QStringLiteral("SELECT ID FROM P WHERE Hit = 1 ORDER BY ID"), *c); !rs.isEOF(); rs.MoveNext())
             expected << rs.field(0).toText();
         QCOMPARE(found, expected);
+        // The same patterns matched in memory, on the text and on its fold, answer alike.
+        for (const auto &k : cases) {
+            const TurkishLikePattern pattern(QString::fromUtf8(k.pattern));
+            QVERIFY2(pattern.matches(QByteArrayView(k.value)) == k.hit, k.pattern);
+            if (pattern.isOccurrence()) {
+                std::string folded;
+                AppendTurkishFold(QByteArrayView(k.value), folded);
+                QVERIFY2(pattern.occursIn(folded) == k.hit, k.pattern);
+            }
+        }
 
         // With an escape character the '%' inside is literal.
         auto count = [&](const QString &value, const QString &pattern) {

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sqlcipher/sqlite3.h>
+
 class TestChequeList : public QObject {
     Q_OBJECT
 
@@ -148,6 +150,79 @@ private slots:
         // Emptying the box lists every cheque again.
         box()->clear();
         QCOMPARE(count(), QStringLiteral("3"));
+    }
+
+    // A keystroke over the full list the grid holds finds its rows without a statement over
+    // the cheques; after "RAPOR AL" the grid holds less, and the statement runs. Both ways give
+    // the same rows in the same order (equal dates included), count and total.
+    void searchOverTheListMatchesTheStatement()
+    {
+        for (const char *number : {"D-4", "E-5", "F-6", "G-7"}) {
+            TestDatabase::Cheque same;
+            same.number = QString::fromLatin1(number);
+            same.amount = QStringLiteral("1.25");
+            same.branch = QStringLiteral("KARŞIYAKA");
+            same.note = DbValue::text(QStringLiteral("İade; %20 kâr"));
+            fx->addCheque(same);  // every one on 05.03.2025, as A-1
+        }
+        open();
+        int chequeStatements = 0;
+        sqlite3_trace_v2(Module1::Db().handle(), SQLITE_TRACE_STMT,
+                         [](unsigned, void *counter, void *, void *sql) {
+                             if (QByteArray(static_cast<const char *>(sql)).contains("Cekler"))
+                                 ++*static_cast<int *>(counter);
+                             return 0;
+                         },
+                         &chequeStatements);
+        auto shown = [&] { return QStringList{column(0).join(QLatin1Char(',')), count(), total()}; };
+        for (const char *text : {"kar", "KAR", "a", "ı", "i", "%2", "_-", "o'n", "çek", "'", "yok", "  -  "}) {
+            const QString t = QString::fromUtf8(text);
+            box()->clear();
+            chequeStatements = 0;
+            box()->setText(t);
+            const QStringList fromList = shown();
+            QVERIFY2(chequeStatements == 0, text);
+
+            box()->clear();
+            click("cmdRaporAl");
+            chequeStatements = 0;
+            box()->setText(t);
+            QVERIFY2(chequeStatements == 2, text);  // the list and its total
+            QCOMPARE(shown(), fromList);
+        }
+        sqlite3_trace_v2(Module1::Db().handle(), 0, nullptr, nullptr);
+    }
+
+    // The list the grid holds is trusted only while the file is as it was when read: a change
+    // through this connection or another one makes the next keystroke read the file again.
+    void searchSeesChangesMadeSinceTheList()
+    {
+        open();
+        box()->setText(QStringLiteral("acme"));
+        QCOMPARE(column(4), (QStringList{"C-3", "A-1"}));
+
+        Connection other;
+        other.ConnectionString = Module1::Db().ConnectionString;
+        other.Open();
+        other.Execute(QStringLiteral("UPDATE Firmalar SET Adi = 'Acme Yeni' WHERE ID = ?"), {DbValue::longValue(acme)});
+        box()->setText(QStringLiteral("acme y"));
+        QCOMPARE(column(4), (QStringList{"C-3", "A-1"}));
+        QCOMPARE(column(6).first(), QStringLiteral("Acme Yeni"));
+
+        box()->clear();
+        Module1::Db().Execute(QStringLiteral("UPDATE Cekler SET Aciklama = 'acme notu', Tutar = ? WHERE CekNo = 'B-2'"),
+                              {DbValue::currency(Currency::fromUnits(7))});
+        box()->setText(QStringLiteral("acme"));
+        QCOMPARE(column(4), (QStringList{"C-3", "A-1", "B-2"}));
+        QCOMPARE(total(), QStringLiteral("12.107,50"));
+
+        box()->clear();
+        other.Execute(QStringLiteral("INSERT INTO Cekler (CekTipi, Durum, IslemTarihi, CekNo, Tutar) VALUES "
+                                     "('Alınan Çek', 'Beklemede', '2025-03-07', 'ACME-9', ?)"),
+                      {DbValue::currency(Currency::fromUnits(1))});
+        box()->setText(QStringLiteral("acme"));
+        QCOMPARE(column(4), (QStringList{"ACME-9", "C-3", "A-1", "B-2"}));
+        QCOMPARE(count(), QStringLiteral("4"));
     }
 
     void filterAndReset()

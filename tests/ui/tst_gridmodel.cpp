@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/Database.h"
 #include "ui/GridModel.h"
+#include "ui/GridTextSearch.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,80 @@ private slots:
         Recordset again(QStringLiteral("SELECT * FROM T WHERE ID = 2"), *c);
         m.fill(again);
         QCOMPARE(ids(m), QStringList{QStringLiteral("2")});
+    }
+
+    // A search over the stored rows finds what the engine's LIKE finds over the same rows,
+    // nulls, empty texts and bytes that are not UTF-8 included; the model then shows those
+    // rows alone, and their amounts add up exactly.
+    void searchFindsWhatTheEngineFinds()
+    {
+        const struct { const char *adi, *notu; } rows[] = {
+            {"Kars İnşaat", "ISPARTA şubesi"}, {nullptr, "kars"}, {"", nullptr}, {"%50_indirim", "O'Brien"},
+            {"Işık", "\u212Aelvin"},          {"istanbul", ""},  {nullptr, nullptr},
+        };
+        for (const auto &r : rows)
+            c->Execute(QStringLiteral("INSERT INTO T (Adi, Notu, Tutar) VALUES (?, ?, ?)"),
+                       {r.adi ? DbValue::text(QString::fromUtf8(r.adi)) : DbValue(),
+                        r.notu ? DbValue::text(QString::fromUtf8(r.notu)) : DbValue(), DbValue::currency(Currency::fromUnits(10))});
+        c->Execute(QStringLiteral("INSERT INTO T (Adi, N) VALUES (CAST(X'C34B61C3' AS TEXT), 7)"));
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
+        m.fill(rs);
+        GridTextSearch search(&m, {2, 6});
+        for (const char *pattern : {"%kar%", "%KARS%", "%ı%", "%i%", "%ısp%", "%ke%", "%_%", "%%", "%%%", "%o'b%",
+                                    "%0_%", "%ãk%", "%Ka%", "%\xC3%", "k%", "%s"}) {
+            const QString p = QString::fromUtf8(pattern);
+            QStringList engine;
+            for (Recordset e(QStringLiteral("SELECT ID FROM T WHERE Adi LIKE ? OR Notu LIKE ? ORDER BY ID"), *c,
+                             {DbValue::text(p), DbValue::text(p)});
+                 !e.isEOF(); e.MoveNext())
+                engine << e.field(0).toText();
+            std::vector<std::uint32_t> found;
+            QVERIFY(search.find(TurkishLikePattern(p), found));
+            QStringList mine;
+            for (const std::uint32_t r : found)
+                mine << m.text(int(r), 0);
+            QVERIFY2(mine == engine, pattern);
+        }
+
+        std::vector<std::uint32_t> found;
+        QVERIFY(search.find(TurkishLikePattern(QStringLiteral("%kar%")), found));
+        const std::uint64_t fills = m.fillCount();
+        m.showStoredRows(found);
+        QCOMPARE(m.fillCount(), fills);  // showing is not a fill: the folded texts stay
+        QCOMPARE(ids(m), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(m.text(1, 6), QStringLiteral("kars"));
+        bool onlyAmounts = false;
+        QCOMPARE(m.currencySum(3, &onlyAmounts).tenThousandths, 200000LL);
+        QVERIFY(onlyAmounts);
+        QCOMPARE(m.storedRowCount(), 8);
+        // A number in a searched column: the engine compares its own text form of it.
+        GridTextSearch numbers(&m, {2, 4});
+        QVERIFY(!numbers.find(TurkishLikePattern(QStringLiteral("%1%")), found));
+        // A new fill shows every row it read again.
+        Recordset again(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
+        m.fill(again);
+        QCOMPARE(m.rowCount(), 8);
+    }
+
+    void amountSumsSayWhenTheyAreNotExact()
+    {
+        c->Execute(QStringLiteral("INSERT INTO T (Tutar) VALUES (?)"), {DbValue::currency({INT64_MAX - 5})});
+        c->Execute(QStringLiteral("INSERT INTO T (Tutar) VALUES (?)"), {DbValue::currency({10})});
+        c->Execute(QStringLiteral("INSERT INTO T (Tutar, N) VALUES (NULL, 7)"));
+        GridModel m;
+        m.setColumns(columns());
+        Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
+        m.fill(rs);
+        bool onlyAmounts = true;
+        m.currencySum(3, &onlyAmounts);
+        QVERIFY(!onlyAmounts);  // the sum overflows
+        m.showStoredRows({1, 2});
+        QCOMPARE(m.currencySum(3, &onlyAmounts).tenThousandths, 10LL);
+        QVERIFY(onlyAmounts);  // a null counts as nothing
+        QCOMPARE(m.currencySum(4, &onlyAmounts).tenThousandths, 70000LL);
+        QVERIFY(!onlyAmounts);  // a number is not an amount
     }
 
     // Bytes that are not UTF-8 are shown as QString reads them, never passed on raw.
