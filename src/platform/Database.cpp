@@ -488,9 +488,24 @@ bool TurkishLikePattern::isOccurrence() const
 
 bool TurkishLikePattern::occursIn(std::string_view folded) const
 {
+    return find(folded, 0) != std::string_view::npos;
+}
+
+size_t TurkishLikePattern::needleBytes() const
+{
+    return m_compiled->needleUtf8.size();
+}
+
+size_t TurkishLikePattern::find(std::string_view folded, size_t from) const
+{
     // UTF-8 synchronises itself: a byte match of a folded text is a match of its characters.
     const std::string &needle = m_compiled->needleUtf8;
-    return needle.empty() || memmem(folded.data(), folded.size(), needle.data(), needle.size()) != nullptr;
+    if (from > folded.size())
+        return std::string_view::npos;
+    if (needle.empty())
+        return from;
+    const void *at = memmem(folded.data() + from, folded.size() - from, needle.data(), needle.size());
+    return at ? size_t(static_cast<const char *>(at) - folded.data()) : std::string_view::npos;
 }
 
 // ---------------------------------------------------------------- Jet dialect

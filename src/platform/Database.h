@@ -99,6 +99,10 @@ public:
     // folded text, and occursIn() decides it on a text folded by AppendTurkishFold.
     bool isOccurrence() const;
     bool occursIn(std::string_view folded) const;
+    // For an occurrence pattern: the folded text's length in bytes, and where it next occurs in
+    // folded texts at or after `from` (npos when nowhere).
+    size_t needleBytes() const;
+    size_t find(std::string_view folded, size_t from) const;
 
 private:
     struct Compiled;

@@ -63,14 +63,37 @@ bool GridTextSearch::find(const TurkishLikePattern &pattern, std::vector<std::ui
     const int rows = m_model->storedRowCount();
     const size_t width = m_columns.size();
     if (pattern.isOccurrence() && buildFolded()) {
+        if (pattern.needleBytes() == 0) {
+            // '%%' matches any text, the empty one too, and no null.
+            for (int r = 0; r < rows; ++r)
+                for (size_t k = size_t(r) * width; k < size_t(r + 1) * width; ++k)
+                    if (!m_null[k]) {
+                        storedRows.push_back(std::uint32_t(r));
+                        break;
+                    }
+            return true;
+        }
+        // One sweep over all the folded texts: each occurrence is taken when it lies within
+        // one cell, and the search goes on at the next row.
         const std::string_view all(m_folded);
-        for (int r = 0; r < rows; ++r) {
-            const size_t first = size_t(r) * width;
-            for (size_t k = first; k < first + width; ++k) {
-                if (!m_null[k] && pattern.occursIn(all.substr(m_starts[k], m_starts[k + 1] - m_starts[k]))) {
-                    storedRows.push_back(std::uint32_t(r));
+        size_t from = 0;
+        size_t cell = 0;  // the cell that holds position `from`
+        const size_t cells = m_null.size();
+        while (cell < cells) {
+            const size_t at = pattern.find(all, from);
+            if (at == std::string_view::npos)
+                break;
+            while (m_starts[cell + 1] <= at)
+                ++cell;
+            if (at + pattern.needleBytes() <= m_starts[cell + 1]) {
+                const size_t row = cell / width;
+                storedRows.push_back(std::uint32_t(row));
+                cell = (row + 1) * width;
+                if (cell >= cells)
                     break;
-                }
+                from = m_starts[cell];
+            } else {
+                from = at + 1;
             }
         }
         return true;

@@ -120,7 +120,8 @@ private slots:
         m.fill(rs);
         GridTextSearch search(&m, {2, 6});
         for (const char *pattern : {"%kar%", "%KARS%", "%ı%", "%i%", "%ısp%", "%ke%", "%_%", "%%", "%%%", "%o'b%",
-                                    "%0_%", "%ãk%", "%Ka%", "%\xC3%", "k%", "%s"}) {
+                                    "%0_%", "%ãk%", "%Ka%", "%\xC3%", "k%", "%s", "%atıs%", "%esikar%",
+                                    "%r%"}) {
             const QString p = QString::fromUtf8(pattern);
             QStringList engine;
             for (Recordset e(QStringLiteral("SELECT ID FROM T WHERE Adi LIKE ? OR Notu LIKE ? ORDER BY ID"), *c,
