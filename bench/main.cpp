@@ -441,6 +441,15 @@ int runSize(const QString &dataRoot, long long n)
         if (rig.rows() != matched)
             std::fprintf(stderr, "note: the program found %d rows, the bare engine's LIKE %lld\n", rig.rows(), matched);
         report(QStringLiteral("search %1 %2 %3 %4").arg(n).arg(p).arg(b).arg(rig.rows()));
+        // The first keystroke after the list was filled also prepares the search over it.
+        const auto [fp, fb] = measure(
+            repsFor(n, 7, 5, 3), [&] { rig.search(BenchData::SearchText); },
+            [&] {
+                bare.run(list, params);
+                bare.run(total, params);
+            },
+            [&] { rig.fill(); });
+        report(QStringLiteral("firstsearch %1 %2 %3 %4").arg(n).arg(fp).arg(fb).arg(rig.rows()));
         rig.fill();
     }
 
@@ -698,6 +707,10 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
                                     + QStringLiteral(" (%1 rows)").arg(fmtCount(l[4].toLongLong())),
                                 fmtMs(p), fmtMs(b) + QStringLiteral(" engine"), ratioText(ratio),
                                 hundredK ? QStringLiteral("≤ 3×, ≤ 50 ms") : QStringLiteral("≤ 3×"), verdict(met)});
+            } else if (l[0] == QLatin1String("firstsearch")) {
+                rows.push_back({QStringLiteral("first search \"%1\" after a fill").arg(BenchData::SearchText) + at,
+                                fmtMs(p), fmtMs(b) + QStringLiteral(" engine"), ratioText(ratio),
+                                QStringLiteral("none"), QString()});
             } else if (l[0] == QLatin1String("export")) {
                 rows.push_back({QStringLiteral("export") + at, fmtMs(p), fmtMs(b) + QStringLiteral(" libxlsxwriter"),
                                 ratioText(ratio), QStringLiteral("≤ 1.3×"), verdict(ratio <= 1.3)});

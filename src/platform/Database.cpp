@@ -196,30 +196,65 @@ struct AsciiFold {
 };
 constexpr AsciiFold kAsciiFold;
 
-// Decodes UTF-8 and folds each character; bad bytes pass as themselves. Runs of ASCII,
-// the usual case, take the table alone.
+// Decodes the character of more than one byte (or the bad byte) at s[i] and moves i past it;
+// a bad byte passes as itself.
+inline char32_t decodeAt(const unsigned char *s, int n, int &i)
+{
+    const unsigned char b = s[i];
+    if ((b & 0xE0) == 0xC0 && i + 1 < n) {
+        i += 2;
+        return ((b & 0x1F) << 6) | (s[i - 1] & 0x3F);
+    }
+    if ((b & 0xF0) == 0xE0 && i + 2 < n) {
+        i += 3;
+        return ((b & 0x0F) << 12) | ((s[i - 2] & 0x3F) << 6) | (s[i - 1] & 0x3F);
+    }
+    if ((b & 0xF8) == 0xF0 && i + 3 < n) {
+        i += 4;
+        return ((b & 0x07) << 18) | ((s[i - 3] & 0x3F) << 12) | ((s[i - 2] & 0x3F) << 6) | (s[i - 1] & 0x3F);
+    }
+    ++i;
+    return b;
+}
+
+// Decodes UTF-8 and folds each character. Runs of ASCII, the usual case, take the table alone.
 void foldUtf8(const unsigned char *s, int n, std::u32string &out)
 {
     out.resize(size_t(n > 0 ? n : 0));  // never more characters than bytes
     char32_t *o = out.data();
     int i = 0;
     while (i < n) {
-        unsigned char b = s[i];
+        const unsigned char b = s[i];
         if (b < 0x80) {
             *o++ = kAsciiFold.to[b];
             ++i;
             continue;
         }
-        char32_t cp;
-        int len;
-        if ((b & 0xE0) == 0xC0 && i + 1 < n) { cp = ((b & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
-        else if ((b & 0xF0) == 0xE0 && i + 2 < n) { cp = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
-        else if ((b & 0xF8) == 0xF0 && i + 3 < n) { cp = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F); len = 4; }
-        else { cp = b; len = 1; }
-        *o++ = foldTurkish(cp);
-        i += len;
+        *o++ = foldTurkish(decodeAt(s, n, i));
     }
     out.resize(size_t(o - out.data()));
+}
+
+// Writes one character as UTF-8 at o; a decoded value beyond Unicode (from bytes that were
+// not UTF-8) still takes the four-byte form, so distinct characters stay distinct.
+inline char *encodeAt(char32_t c, char *o)
+{
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xF0 | ((c >> 18) & 0x07));
+        *o++ = char(0x80 | ((c >> 12) & 0x3F));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    return o;
 }
 
 int compareFolded(const std::u32string &a, const std::u32string &b)
@@ -289,31 +324,8 @@ struct CompiledLike {
     // simply an occurrence of text, the search box's case.
     bool contains = false;
     std::u32string needle;
-    std::string needleUtf8;  // the needle as AppendTurkishFold writes texts
+    std::string needleUtf8;  // the needle as WriteTurkishFold writes texts
 };
-
-// Writes folded characters as UTF-8; a decoded value beyond Unicode (from bytes that were
-// not UTF-8) still takes the four-byte form, so distinct characters stay distinct.
-void appendUtf8(const std::u32string &text, std::string &out)
-{
-    for (const char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | ((c >> 18) & 0x07)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
-}
 
 void compileLike(CompiledLike &c, const unsigned char *pattern, int bytes, char32_t escape)
 {
@@ -326,8 +338,11 @@ void compileLike(CompiledLike &c, const unsigned char *pattern, int bytes, char3
         if (f[k] == U'%' || f[k] == U'_' || (escape && f[k] == escape))
             c.contains = false;
     c.needle = c.contains ? f.substr(1, f.size() - 2) : std::u32string();
-    c.needleUtf8.clear();
-    appendUtf8(c.needle, c.needleUtf8);
+    c.needleUtf8.assign(c.needle.size() * 4, '\0');
+    char *o = c.needleUtf8.data();
+    for (const char32_t ch : c.needle)
+        o = encodeAt(ch, o);
+    c.needleUtf8.resize(size_t(o - c.needleUtf8.data()));
 }
 
 void trLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -455,11 +470,87 @@ int TurkishCompare(const QString &a, const QString &b)
     return compareFolded(foldQString(a), foldQString(b));
 }
 
-void AppendTurkishFold(QByteArrayView utf8, std::string &out)
+namespace {
+
+// The folds of every value a two-byte sequence decodes to, ready as UTF-8 (Turkish letters
+// are all two bytes); the same fold as foldTurkish, looked up instead of computed.
+struct TwoByteFolds {
+    struct Entry {
+        char bytes[3];
+        std::uint8_t size;
+    };
+    Entry of[0x800];
+    TwoByteFolds()
+    {
+        for (char32_t c = 0; c < 0x800; ++c) {
+            char *end = encodeAt(foldTurkish(c), of[c].bytes);
+            of[c].size = std::uint8_t(end - of[c].bytes);
+        }
+    }
+};
+const TwoByteFolds &twoByteFolds()
 {
-    thread_local std::u32string folded;
-    foldUtf8(reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()), folded);
-    appendUtf8(folded, out);
+    static const TwoByteFolds folds;
+    return folds;
+}
+
+constexpr std::uint64_t Bytes(unsigned char b)
+{
+    return 0x0101010101010101ULL * b;
+}
+
+} // namespace
+
+char *WriteTurkishFold(QByteArrayView utf8, char *out)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
+    const int n = int(utf8.size());
+    const TwoByteFolds &two = twoByteFolds();
+    int i = 0;
+    while (i < n) {
+        // Eight ASCII bytes without an I at a time: A-Z take their lower case.
+        if (i + 8 <= n) {
+            std::uint64_t x;
+            std::memcpy(&x, s + i, 8);
+            const std::uint64_t notI = x ^ Bytes('I');
+            if ((x & Bytes(0x80)) == 0 && ((notI - Bytes(0x01)) & ~notI & Bytes(0x80)) == 0) {
+                const std::uint64_t atLeastA = x + Bytes(0x80 - 'A');
+                const std::uint64_t aboveZ = x + Bytes(0x7F - 'Z');
+                x |= ((atLeastA ^ aboveZ) & Bytes(0x80)) >> 2;
+                std::memcpy(out, &x, 8);
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            if (b == 'I') {
+                *out++ = char(0xC4);  // ı
+                *out++ = char(0xB1);
+            } else {
+                *out++ = char(kAsciiFold.to[b]);
+            }
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0 && i + 1 < n) {
+            const auto &e = two.of[((b & 0x1F) << 6) | (s[i + 1] & 0x3F)];
+            std::memcpy(out, e.bytes, 3);
+            out += e.size;
+            i += 2;
+            continue;
+        }
+        out = encodeAt(foldTurkish(decodeAt(s, n, i)), out);
+    }
+    return out;
+}
+
+std::string TurkishFolded(QByteArrayView utf8)
+{
+    std::string out(2 * size_t(utf8.size()), '\0');
+    out.resize(size_t(WriteTurkishFold(utf8, out.data()) - out.data()));
+    return out;
 }
 
 struct TurkishLikePattern::Compiled : CompiledLike {};

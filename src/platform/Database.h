@@ -80,9 +80,12 @@ QString JetToSqlite(const QString &jetSql);
 // TRNOCASE collation and LIKE use it. Returns <0, 0, >0.
 int TurkishCompare(const QString &a, const QString &b);
 
-// Appends the Turkish case fold of a UTF-8 text to out, itself as UTF-8: the form in which
-// LIKE compares texts. Bytes that are not UTF-8 fold as the engine's LIKE folds them.
-void AppendTurkishFold(QByteArrayView utf8, std::string &out);
+// The Turkish case fold of a UTF-8 text, itself as UTF-8: the form in which LIKE compares
+// texts. Bytes that are not UTF-8 fold as the engine's LIKE folds them. No fold takes more
+// than twice the text's bytes (I is one byte, ı two): WriteTurkishFold needs that room at
+// out and returns the end of what it wrote.
+char *WriteTurkishFold(QByteArrayView utf8, char *out);
+std::string TurkishFolded(QByteArrayView utf8);
 
 // A LIKE pattern as the engine's like() reads it ('%' any run, '_' one character, no escape,
 // Turkish case), compiled once for matching texts the program already holds.
@@ -96,7 +99,7 @@ public:
     // Whether a text (its UTF-8 bytes) matches.
     bool matches(QByteArrayView utf8) const;
     // True for the usual '%text%' with no other wildcard: then a match is an occurrence of the
-    // folded text, and occursIn() decides it on a text folded by AppendTurkishFold.
+    // folded text, and occursIn() decides it on a folded text.
     bool isOccurrence() const;
     bool occursIn(std::string_view folded) const;
     // For an occurrence pattern: the folded text's length in bytes, and where it next occurs in

@@ -46,6 +46,8 @@ void GridModel::releaseCells()
     m_showing = false;
     m_shown.clear();
     m_shown.shrink_to_fit();
+    m_order.clear();
+    m_order.shrink_to_fit();
     ++m_fillCount;
 }
 
@@ -240,26 +242,7 @@ void GridModel::sortRows(int column, Qt::SortOrder order)
         });
     }
 
-    // Put the rows in place, one cycle of the permutation at a time: position k takes row rows[k].
-    const size_t width = m_columns.size();
-    std::vector<bool> placed(static_cast<size_t>(n), false);
-    std::vector<Cell> held(width);
-    for (int k = 0; k < n; ++k) {
-        if (placed[size_t(k)] || rows[size_t(k)] == std::uint32_t(k))
-            continue;
-        std::copy_n(rowCells(k), width, held.data());
-        int j = k;
-        for (;;) {
-            placed[size_t(j)] = true;
-            const int next = int(rows[size_t(j)]);
-            if (next == k) {
-                std::copy_n(held.data(), width, rowCells(j));
-                break;
-            }
-            std::copy_n(rowCells(next), width, rowCells(j));
-            j = next;
-        }
-    }
+    m_order = std::move(rows);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const

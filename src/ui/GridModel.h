@@ -55,12 +55,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The rows of the last fill are its stored rows; the model may show only some of them,
-    // in their order (one model reset), until the next fill.
+    // The rows of the last fill are its stored rows, kept in the order read; the model may
+    // show only some of them, in the order given (one model reset), until the next fill.
     int storedRowCount() const { return m_rows; }
     void showStoredRows(std::vector<std::uint32_t> storedRows);
     // Counts the fills (and clears) so far: a cache of the stored rows is valid while it stays.
     std::uint64_t fillCount() const { return m_fillCount; }
+    // The stored row at a position of the fill's order (rows are stored in the order read; a
+    // sorted fill orders them without moving them).
+    std::uint32_t storedRowAt(int position) const
+    {
+        return m_order.empty() ? std::uint32_t(position) : m_order[size_t(position)];
+    }
     enum class CellType { Null, Text, Other };
     // A stored row's cell: its UTF-8 bytes when a text, valid until the next fill.
     CellType storedText(int storedRow, int column, QByteArrayView &utf8) const;
@@ -96,7 +102,7 @@ private:
     // A shown row's cell; rowCells and storedCell address the stored rows.
     const Cell &cell(int row, int column) const
     {
-        return rowCells(m_showing ? int(m_shown[size_t(row)]) : row)[column];
+        return rowCells(m_showing ? int(m_shown[size_t(row)]) : int(storedRowAt(row)))[column];
     }
     const Cell &storedCell(int storedRow, int column) const { return rowCells(storedRow)[column]; }
     Cell *appendRow();
@@ -112,6 +118,7 @@ private:
     int m_rows = 0;  // stored rows
     bool m_showing = false;  // only m_shown's stored rows are shown
     std::vector<std::uint32_t> m_shown;
+    std::vector<std::uint32_t> m_order;  // the fill's order of the stored rows; empty: as read
     std::uint64_t m_fillCount = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ class GridTextSearch {
 public:
     GridTextSearch(const GridModel *model, std::vector<int> columns);
 
-    // The stored rows, in order, where at least one of the columns matches. False when a
+    // The stored rows where at least one of the columns matches, in the fill's order. False when a
     // searched cell holds a value that is neither text nor null: the engine compares such a
     // value by a text form of its own, so the caller asks the engine instead.
     bool find(const TurkishLikePattern &pattern, std::vector<std::uint32_t> &storedRows);
@@ -32,7 +33,11 @@ private:
     bool m_foldedUsable = false;
     // Each stored row's searched cells folded, one after another; m_starts[k] is where cell k
     // begins (k = row * columns + column), with one more entry for the end. Nulls in m_null.
-    std::string m_folded;
+    struct FreeBuffer {
+        void operator()(char *p) const;
+    };
+    std::unique_ptr<char, FreeBuffer> m_folded;
+    size_t m_foldedBytes = 0;
     std::vector<std::uint32_t> m_starts;
     std::vector<bool> m_null;
 };

@@ -131,9 +131,7 @@ private slots:
             const TurkishLikePattern pattern(QString::fromUtf8(k.pattern));
             QVERIFY2(pattern.matches(QByteArrayView(k.value)) == k.hit, k.pattern);
             if (pattern.isOccurrence()) {
-                std::string folded;
-                AppendTurkishFold(QByteArrayView(k.value), folded);
-                QVERIFY2(pattern.occursIn(folded) == k.hit, k.pattern);
+                QVERIFY2(pattern.occursIn(TurkishFolded(QByteArrayView(k.value))) == k.hit, k.pattern);
             }
         }
 
@@ -145,6 +143,39 @@ private slots:
         };
         QCOMPARE(count(QStringLiteral("xA%bx"), QStringLiteral("%a!%B%")), 1);
         QCOMPARE(count(QStringLiteral("xabx"), QStringLiteral("%a!%b%")), 0);
+    }
+
+    // The fold a search compares: every character in the middle of ASCII runs long and short,
+    // against the Turkish case rules written out here (I to ı, İ to i, the rest their lower case).
+    void foldFollowsTheTurkishCase()
+    {
+        auto expected = [](char32_t c) -> QString {
+            char32_t f = c;
+            if (c == U'I') f = U'ı';
+            else if (c == U'İ') f = U'i';
+            else if (c < 0x80) f = (c >= U'A' && c <= U'Z') ? c + 32 : c;
+            else if (c <= 0xFFFF) f = QChar::toLower(c);
+            return QString::fromUcs4(&f, 1);
+        };
+        const QString before = QStringLiteral("AbIzQRSTUVWX"), after = QStringLiteral("IiKLMNOPqrs");
+        const QString foldedBefore = QStringLiteral("abızqrstuvwx"), foldedAfter = QStringLiteral("ıiklmnopqrs");
+        for (char32_t c = 1; c < 0x10400; ++c) {
+            if (c >= 0xD800 && c < 0xE000)
+                continue;
+            const QString one = QString::fromUcs4(&c, 1);
+            for (int cut : {0, 3, 12}) {
+                const QString text = before.left(cut) + one + after;
+                const QString want = foldedBefore.left(cut) + expected(c) + foldedAfter;
+                const std::string got = TurkishFolded(text.toUtf8());
+                if (QString::fromUtf8(got.data(), qsizetype(got.size())) != want)
+                    QFAIL(qPrintable(QStringLiteral("U+%1 after %2 bytes").arg(quint32(c), 4, 16, QLatin1Char('0')).arg(cut)));
+            }
+        }
+        // Longer runs of plain ASCII, with and without an I.
+        QCOMPARE(QString::fromStdString(TurkishFolded("ABCDEFGHJKLMNOPQRSTUVWXYZ@[`{ 0123456789")),
+                 QStringLiteral("abcdefghjklmnopqrstuvwxyz@[`{ 0123456789"));
+        QCOMPARE(QString::fromStdString(TurkishFolded("KARŞIYAKA İSTANBUL ISPARTA ÇĞÖÜ")),
+                 QStringLiteral("karşıyaka istanbul ısparta çğöü"));
     }
 
     // Dates are stored as yyyy-mm-dd text; what else a file holds in a date column comes

@@ -150,10 +150,14 @@ private slots:
         // A number in a searched column: the engine compares its own text form of it.
         GridTextSearch numbers(&m, {2, 4});
         QVERIFY(!numbers.find(TurkishLikePattern(QStringLiteral("%1%")), found));
-        // A new fill shows every row it read again.
+        // A new fill shows every row it read again; after a sorted fill the rows found are
+        // listed in the order shown.
         Recordset again(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
-        m.fill(again);
+        m.fill(again, 0, Qt::DescendingOrder);
         QCOMPARE(m.rowCount(), 8);
+        QVERIFY(search.find(TurkishLikePattern(QStringLiteral("%ka%")), found));
+        m.showStoredRows(found);
+        QCOMPARE(ids(m), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     }
 
     void amountSumsSayWhenTheyAreNotExact()
