@@ -760,6 +760,8 @@ void Connection::Open(bool create)
     sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, trLike, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, trLike, nullptr, nullptr);
     m_db = db;
+    static std::uint64_t opened = 0;
+    m_openSerial = ++opened;
     m_columnTypesRead = false;
 }
 
@@ -806,6 +808,7 @@ Connection::ChangeStamp Connection::changeStamp()
         return rs.isEOF() ? std::int64_t(-1) : std::int64_t(rs.field(0).toLong());
     };
     ChangeStamp stamp;
+    stamp.openSerial = m_openSerial;
     stamp.dataVersion = pragma("data_version");
     stamp.schemaVersion = pragma("schema_version");
     stamp.ownChanges = sqlite3_total_changes(m_db);

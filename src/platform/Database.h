@@ -136,8 +136,9 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     // Changes whenever the file's data or schema changed since it was last taken, through this
-    // connection or another. Lets the program trust rows it read earlier.
+    // connection or another, and with every opening. Lets the program trust rows it read earlier.
     struct ChangeStamp {
+        std::uint64_t openSerial = 0;
         std::int64_t dataVersion = -1, schemaVersion = -1, ownChanges = -1;
         bool operator==(const ChangeStamp &) const = default;
     };
@@ -151,6 +152,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::vector<std::pair<QString, QString>> m_columnTypes;
     bool m_columnTypesRead = false;
+    std::uint64_t m_openSerial = 0;
 };
 
 class Recordset {

@@ -69,7 +69,6 @@ private:
     std::unique_ptr<GridTextSearch> m_search;
     // Taken before the last fill of the full list; empty when the grid holds anything else.
     std::optional<Connection::ChangeStamp> m_fullListStamp;
-    const Connection *m_fullListConnection = nullptr;
     QTableView *ListView1;
     QDateEdit *dtpBasTarih;
     QDateEdit *dtpBitTarih;
