@@ -449,6 +449,7 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
         return;
     }
     m_fullListStamp = stamp;
+    m_fullListFill = m_model->fillCount();
     UpdateTotal();
     csayi->setText(QString::number(m_model->rowCount()));
 }
@@ -501,7 +502,7 @@ bool AnaFormfrm::SearchLoadedList(const QString &where, const DbParams &params, 
     // holds the full list and the file has not changed since it was read, the same rows are
     // found among those: the statement's rows are those of the full list that match, and in
     // the same order, since the engine scans the cheques in one order and equal dates keep it.
-    if (!m_fullListStamp || !Module1::DbConnection)
+    if (!m_fullListStamp || m_model->fillCount() != m_fullListFill || !Module1::DbConnection)
         return false;
     try {
         if (!(Module1::Db().changeStamp() == *m_fullListStamp))

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<GridTextSearch> m_search;
     // Taken before the last fill of the full list; empty when the grid holds anything else.
     std::optional<Connection::ChangeStamp> m_fullListStamp;
+    std::uint64_t m_fullListFill = 0;  // the model's fill that read it
     QTableView *ListView1;
     QDateEdit *dtpBasTarih;
     QDateEdit *dtpBitTarih;
