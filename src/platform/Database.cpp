@@ -577,11 +577,6 @@ bool TurkishLikePattern::isOccurrence() const
     return m_compiled->contains;
 }
 
-bool TurkishLikePattern::occursIn(std::string_view folded) const
-{
-    return find(folded, 0) != std::string_view::npos;
-}
-
 size_t TurkishLikePattern::needleBytes() const
 {
     return m_compiled->needleUtf8.size();

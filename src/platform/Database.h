@@ -99,9 +99,8 @@ public:
     // Whether a text (its UTF-8 bytes) matches.
     bool matches(QByteArrayView utf8) const;
     // True for the usual '%text%' with no other wildcard: then a match is an occurrence of the
-    // folded text, and occursIn() decides it on a folded text.
+    // folded text in a text folded by WriteTurkishFold, which find() looks for.
     bool isOccurrence() const;
-    bool occursIn(std::string_view folded) const;
     // For an occurrence pattern: the folded text's length in bytes, and where it next occurs in
     // folded texts at or after `from` (npos when nowhere).
     size_t needleBytes() const;

@@ -17,11 +17,16 @@ bool GridTextSearch::prepare()
         return m_onlyTexts;
     m_checkedFill = m_model->fillCount();
     m_onlyTexts = true;
+    m_textBytes = 0;
     QByteArrayView text;
     for (int r = 0; r < m_model->storedRowCount() && m_onlyTexts; ++r)
-        for (const int c : m_columns)
-            if (m_model->storedText(r, c, text) == GridModel::CellType::Other)
+        for (const int c : m_columns) {
+            const GridModel::CellType type = m_model->storedText(r, c, text);
+            if (type == GridModel::CellType::Other)
                 m_onlyTexts = false;
+            else if (type == GridModel::CellType::Text)
+                m_textBytes += size_t(text.size());
+        }
     return m_onlyTexts;
 }
 
@@ -43,13 +48,8 @@ bool GridTextSearch::buildFolded()
 
     const int rows = m_model->storedRowCount();
     QByteArrayView text;
-    size_t textBytes = 0;
-    for (int r = 0; r < rows; ++r)
-        for (const int c : m_columns)
-            if (m_model->storedText(r, c, text) == GridModel::CellType::Text)
-                textBytes += size_t(text.size());
     // Room for the longest fold; offsets are 32-bit, so past that the rows are matched one by one.
-    const size_t room = 2 * textBytes + 1;
+    const size_t room = 2 * m_textBytes + 1;
     if (room > UINT32_MAX)
         return false;
     // Only the pages written are ever touched. Fresh pages are costly to fault in one by one,

@@ -22,13 +22,15 @@ public:
     bool find(const TurkishLikePattern &pattern, std::vector<std::uint32_t> &storedRows);
 
 private:
+    // Checks the searched cells of a new fill (texts and nulls only) and counts their bytes.
     bool prepare();
-    bool buildFolded();
+    bool buildFolded();  // after prepare()
 
     const GridModel *m_model;
     std::vector<int> m_columns;
     std::uint64_t m_checkedFill = ~std::uint64_t(0);  // the fill whose cells were checked
     bool m_onlyTexts = false;
+    size_t m_textBytes = 0;
     std::uint64_t m_foldedFill = ~std::uint64_t(0);   // the fill m_folded was made from
     bool m_foldedUsable = false;
     // Each stored row's searched cells folded, one after another; m_starts[k] is where cell k

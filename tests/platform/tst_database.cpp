@@ -131,7 +131,8 @@ private slots:
             const TurkishLikePattern pattern(QString::fromUtf8(k.pattern));
             QVERIFY2(pattern.matches(QByteArrayView(k.value)) == k.hit, k.pattern);
             if (pattern.isOccurrence()) {
-                QVERIFY2(pattern.occursIn(TurkishFolded(QByteArrayView(k.value))) == k.hit, k.pattern);
+                QVERIFY2((pattern.find(TurkishFolded(QByteArrayView(k.value)), 0) != std::string_view::npos) == k.hit,
+                         k.pattern);
             }
         }
 
