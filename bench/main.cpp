@@ -1,9 +1,9 @@
 // The benchmarks of the main paths, each against a baseline measured in the same run, so
 // that the figure that counts is a ratio that holds on a noisy machine.
 //
-//   malvoran_bench [--data DIR] [--sizes 10000,100000,1000000]
+//   malvoran_bench [--data DIR] [--sizes 10000,100000,1000000] [--only reports,...]
 //
-// runs everything and prints a summary. The driver runs each measurement group in a child
+// runs everything (or the groups --only names) and prints a summary. The driver runs each measurement group in a child
 // process of its own (the same program with an internal mode), because peak memory is per
 // process and the start-up needs a fresh process each time.
 
@@ -18,6 +18,8 @@
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "register/AnaFormfrm.h"
+#include "reports/ReportWindow.h"
+#include "reports/VadeRaporFrm.h"
 #include "ui/GridModel.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -25,14 +27,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -47,6 +52,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,11 +106,11 @@ public:
 
 // ---------------------------------------------------------------- the program's side
 
-// The real main window over a program folder, logged in without the login window.
-class ProgramRig {
+// The program's seams over a program folder, as a run without a user at the keyboard needs
+// them, logged in as the super admin without the login window.
+class Session {
 public:
-    explicit ProgramRig(const QString &folder)
-        : m_folder(folder)
+    explicit Session(const QString &folder)
     {
         MessageService::install(&messages);
         Program::setEndHandler([] {});
@@ -122,6 +128,25 @@ public:
         });
         Module1::DbConnection.reset();
         Module1::SetProgramFolder(folder);
+        Module1::CurrentUserName = QStringLiteral("admin");
+        Module1::CurrentUserRole = ValueSets::RoleSuperAdmin;
+    }
+    ~Session()
+    {
+        Module1::DbConnection.reset();
+        MessageService::install(nullptr);
+    }
+
+    QuietMessages messages;
+    QString exported;
+};
+
+// The real main window over a program folder.
+class ProgramRig : public Session {
+public:
+    explicit ProgramRig(const QString &folder)
+        : Session(folder)
+    {
         window = std::make_unique<AnaFormfrm>();
         if (!window->load()) {
             std::fprintf(stderr, "the main window did not load\n");
@@ -130,12 +155,7 @@ public:
         window->show();
         QCoreApplication::processEvents();
     }
-    ~ProgramRig()
-    {
-        window.reset();
-        Module1::DbConnection.reset();
-        MessageService::install(nullptr);
-    }
+    ~ProgramRig() { window.reset(); }
 
     void fill()
     {
@@ -161,12 +181,7 @@ public:
     QString count() const { return window->findChild<QLabel *>(QStringLiteral("csayi"))->text(); }
     QString total() const { return window->findChild<QLabel *>(QStringLiteral("lblToplamTutar"))->text(); }
 
-    QuietMessages messages;
     std::unique_ptr<AnaFormfrm> window;
-    QString exported;
-
-private:
-    QString m_folder;
 };
 
 // ---------------------------------------------------------------- the baselines
@@ -194,14 +209,29 @@ public:
     ~BareDb() { sqlite3_close_v2(m_db); }
 
     // Steps through the statement, touching every column of every row; returns the row count.
-    long long run(const QString &jetSql, const std::vector<QByteArray> &params = {})
+    // Parameters are bound as the program's layer binds each kind.
+    long long run(const QString &jetSql, const DbParams &params = {})
     {
         const QByteArray sql = JetToSqlite(jetSql).toUtf8();
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
             die("prepare");
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(st, int(i) + 1, params[i].constData(), int(params[i].size()), SQLITE_STATIC);
+        for (size_t i = 0; i < params.size(); ++i) {
+            const DbValue &v = params[i];
+            const int at = int(i) + 1;
+            switch (v.kind()) {
+            case DbValue::Kind::Null: sqlite3_bind_null(st, at); break;
+            case DbValue::Kind::Long: sqlite3_bind_int64(st, at, v.toLong()); break;
+            case DbValue::Kind::Currency: sqlite3_bind_int64(st, at, v.toCurrency().tenThousandths); break;
+            case DbValue::Kind::Double: sqlite3_bind_double(st, at, v.toDouble()); break;
+            case DbValue::Kind::Date:
+            case DbValue::Kind::Text: {
+                const QByteArray u = v.toText().toUtf8();
+                sqlite3_bind_text(st, at, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
         const int n = sqlite3_column_count(st);
         long long rows = 0;
         std::int64_t sink = 0;
@@ -377,6 +407,14 @@ std::pair<double, double> measure(int reps, const std::function<void()> &program
     return {median(p), median(b)};
 }
 
+// The groups to run: all, or those MALVORAN_BENCH_ONLY names (comma-separated: fill, search,
+// export, reports, backup, peak, start); the driver's --only sets it for its children.
+bool wanted(const char *group)
+{
+    const QString only = qEnvironmentVariable("MALVORAN_BENCH_ONLY");
+    return only.isEmpty() || only.split(QLatin1Char(',')).contains(QLatin1String(group));
+}
+
 int repsFor(long long n, int small, int medium, int large)
 {
     // MALVORAN_BENCH_REPS overrides the count (for profiling under a slow tool).
@@ -390,6 +428,102 @@ void setupChild()
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
 
+// ---------------------------------------------------------------- the reports
+
+// A report window as the benchmark fills it: its controls set so that it lists all it can of
+// the generated cheques (dated 2019 to 2025, due up to 180 days later), then its button pressed.
+struct ReportCase {
+    const char *window;  // its class, as the figures name it
+    std::unique_ptr<ReportWindow> (*make)();
+    // "objectName=value;...": a date picker takes yyyy-MM-dd, a list an entry's text or
+    // #index, a text box its text.
+    const char *controls;
+    const char *button = "cmdRaporAl";
+    const char *today = "2027-01-04";  // the clock's day while it is open
+};
+
+template <class Window>
+std::unique_ptr<ReportWindow> makeReport()
+{
+    return std::make_unique<Window>();
+}
+
+// Adding a report is one line here.
+const ReportCase kReports[] = {
+    {"VadeRaporFrm", makeReport<VadeRaporFrm>, "dtpBas=2019-01-01;dtpBit=2026-12-31"},
+};
+
+[[noreturn]] void reportFailed(const ReportCase &rc, const QString &why)
+{
+    std::fprintf(stderr, "%s: %s\n", rc.window, why.toUtf8().constData());
+    std::exit(3);
+}
+
+void setControls(const ReportCase &rc, QWidget *window)
+{
+    for (const QString &setting : QString::fromUtf8(rc.controls).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = setting.section(QLatin1Char('='), 0, 0), value = setting.section(QLatin1Char('='), 1);
+        QWidget *control = window->findChild<QWidget *>(name);
+        bool set = false;
+        if (auto *picker = qobject_cast<QDateEdit *>(control)) {
+            picker->setDate(QDate::fromString(value, Qt::ISODate));
+            set = picker->date() == QDate::fromString(value, Qt::ISODate);
+        } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            const int index = value.startsWith(QLatin1Char('#')) ? value.mid(1).toInt() : combo->findText(value);
+            combo->setCurrentIndex(index);
+            set = index >= 0 && combo->currentIndex() == index;
+        } else if (auto *box = qobject_cast<QLineEdit *>(control)) {
+            box->setText(value);
+            set = box->text() == value;
+        }
+        if (!set)
+            reportFailed(rc, QStringLiteral("cannot set %1").arg(setting));
+    }
+}
+
+// One report: the window loaded and shown maximized, its controls set, then its fill as the
+// button runs it (list, total, the window's events) against the bare engine running the
+// statements that fill ran, with the same parameters, reading every column.
+void measureReport(const ReportCase &rc, BareDb &bare, long long n)
+{
+    std::fprintf(stderr, "[%lld] report %s ...\n", n, rc.window);
+    Clock::setNow(QDateTime(QDate::fromString(QString::fromLatin1(rc.today), Qt::ISODate), QTime(12, 0)));
+    const std::unique_ptr<ReportWindow> window = rc.make();
+    if (!window->load())
+        reportFailed(rc, QStringLiteral("the load step failed"));
+    window->setWindowState(Qt::WindowMaximized);
+    window->show();
+    QCoreApplication::processEvents();
+    setControls(rc, window.get());
+    auto *button = window->findChild<QPushButton *>(QString::fromLatin1(rc.button));
+    if (!button)
+        reportFailed(rc, QStringLiteral("no button %1").arg(QString::fromLatin1(rc.button)));
+    auto fill = [&] {
+        button->click();
+        QCoreApplication::processEvents();
+    };
+
+    // The statements a fill runs, seen once.
+    std::vector<std::pair<QString, DbParams>> statements;
+    Recordset::setStatementObserver(
+        [&](const QString &sql, const DbParams &params) { statements.emplace_back(sql, params); });
+    fill();
+    Recordset::setStatementObserver({});
+    if (statements.empty())
+        reportFailed(rc, QStringLiteral("the fill ran no statement"));
+
+    std::vector<long long> bareRows(statements.size());
+    const auto [p, b] = measure(repsFor(n, 11, 7, 5), fill, [&] {
+        for (size_t i = 0; i < statements.size(); ++i)
+            bareRows[i] = bare.run(statements[i].first, statements[i].second);
+    });
+    const int listed = window->list()->model()->rowCount();
+    if (std::find(bareRows.begin(), bareRows.end(), listed) == bareRows.end())
+        std::fprintf(stderr, "note: %s lists %d rows, which no statement of its fill returned\n", rc.window, listed);
+    report(QStringLiteral("report %1 %2 %3 %4 %5").arg(n).arg(p).arg(b).arg(QString::fromLatin1(rc.window)).arg(listed));
+    Clock::setNow(QDateTime());
+}
+
 // ---------------------------------------------------------------- child modes
 
 // Fill, search, export and backup at one size.
@@ -400,19 +534,24 @@ int runSize(const QString &dataRoot, long long n)
     report(QStringLiteral("folder %1 %2").arg(n).arg(folder));
     const QString dbPath = QDir(folder).filePath(QStringLiteral("Malvoran.mdb"));
 
-    std::fprintf(stderr, "[%lld] loading the main window ...\n", n);
-    ProgramRig rig(folder);
-    if (rig.rows() != n) {
-        std::fprintf(stderr, "the list shows %d rows, expected %lld\n", rig.rows(), n);
-        return 3;
+    // The main window only for the groups that use it.
+    std::optional<ProgramRig> program;
+    std::optional<Session> session;
+    if (wanted("fill") || wanted("search") || wanted("export")) {
+        std::fprintf(stderr, "[%lld] loading the main window ...\n", n);
+        program.emplace(folder);
+        if (program->rows() != n) {
+            std::fprintf(stderr, "the list shows %d rows, expected %lld\n", program->rows(), n);
+            return 3;
+        }
+    } else {
+        session.emplace(folder);
     }
     BareDb bare(dbPath);
-    // MALVORAN_BENCH_ONLY=fill|search|export|backup runs one group (for profiling).
-    const QString only = qEnvironmentVariable("MALVORAN_BENCH_ONLY");
-    auto wanted = [&](const char *group) { return only.isEmpty() || only == QLatin1String(group); };
 
     // 1. The main list.
     if (wanted("fill")) {
+        ProgramRig &rig = *program;
         std::fprintf(stderr, "[%lld] fill ...\n", n);
         const QString list = listSql({}), total = totalSql({});
         const auto [p, b] = measure(repsFor(n, 11, 7, 5), [&] { rig.fill(); }, [&] {
@@ -424,10 +563,11 @@ int runSize(const QString &dataRoot, long long n)
 
     // 2. One keystroke: the box held two letters, the third arrives.
     if (wanted("search")) {
+        ProgramRig &rig = *program;
         std::fprintf(stderr, "[%lld] search ...\n", n);
         const QString where = searchWhere();
         const QString list = listSql(where), total = totalSql(where);
-        const std::vector<QByteArray> params(7, BenchData::SearchText.toUtf8());
+        const DbParams params(7, DbValue::text(BenchData::SearchText));
         const QString twoLetters = BenchData::SearchText.left(2);
         long long matched = 0;
         const auto [p, b] = measure(
@@ -455,12 +595,18 @@ int runSize(const QString &dataRoot, long long n)
 
     // 3. The export of the whole list.
     if (wanted("export")) {
+        ProgramRig &rig = *program;
         std::fprintf(stderr, "[%lld] export ...\n", n);
         const SheetTexts texts = collectTexts(rig);
         const QString barePath = QDir(QDir::tempPath()).filePath(QStringLiteral("malvoran_bench_bare.xlsx"));
         const auto [p, b] = measure(repsFor(n, 7, 5, 3), [&] { rig.exportList(); }, [&] { bareExport(texts, barePath); });
         report(QStringLiteral("export %1 %2 %3").arg(n).arg(p).arg(b));
     }
+
+    // 4. Each report's fill.
+    if (wanted("reports"))
+        for (const ReportCase &rc : kReports)
+            measureReport(rc, bare, n);
 
     // 5. The backup at exit (last: it closes the connection).
     if (wanted("backup")) {
@@ -714,6 +860,10 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
             } else if (l[0] == QLatin1String("export")) {
                 rows.push_back({QStringLiteral("export") + at, fmtMs(p), fmtMs(b) + QStringLiteral(" libxlsxwriter"),
                                 ratioText(ratio), QStringLiteral("≤ 1.3×"), verdict(ratio <= 1.3)});
+            } else if (l[0] == QLatin1String("report")) {
+                rows.push_back({l[4] + QStringLiteral(" fill") + at + QStringLiteral(" (%1 rows)").arg(fmtCount(l[5].toLongLong())),
+                                fmtMs(p), fmtMs(b) + QStringLiteral(" engine"), ratioText(ratio), QStringLiteral("≤ 1.5×"),
+                                verdict(ratio <= 1.5)});
             } else if (l[0] == QLatin1String("backup")) {
                 rows.push_back({QStringLiteral("backup") + at + QStringLiteral(" (%1 MB)").arg(l[4].toDouble() / 1e6, 0, 'f', 0),
                                 fmtMs(p), fmtMs(b) + QStringLiteral(" cp"), ratioText(ratio), QStringLiteral("≤ 1.2×"),
@@ -723,6 +873,8 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
         if (folder.isEmpty())
             continue;
         startFolder = folder;
+        if (!wanted("peak"))
+            continue;
         for (const char *what : {"fill", "export"}) {
             const ChildResult m = runChild({QStringLiteral("--peak"), QString::fromLatin1(what), folder});
             for (const QStringList &l : m.lines)
@@ -736,7 +888,7 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
     }
 
     // 4. Start-up, on the largest file.
-    if (!startFolder.isEmpty()) {
+    if (!startFolder.isEmpty() && wanted("start")) {
         std::fprintf(stderr, "start-up ...\n");
         std::vector<double> p, b;
         for (int i = 0; i < 15; ++i) {
@@ -755,7 +907,8 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
     std::printf("\nTimes are medians; each baseline ran in the same process, alternating with the program.\n\n");
     printTable(rows);
 
-    std::printf("\nPeak memory (getrusage maxrss, one process each):\n");
+    if (!fillPeaks.empty())
+        std::printf("\nPeak memory (getrusage maxrss, one process each):\n");
     for (long long n : sizes) {
         if (!fillPeaks.count(n))
             continue;
@@ -804,12 +957,16 @@ int main(int argc, char **argv)
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--data") && i + 1 < args.size()) {
             dataRoot = args[++i];
+        } else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) {
+            // The measuring processes read it from their environment.
+            qputenv("MALVORAN_BENCH_ONLY", args[++i].toUtf8());
         } else if (args[i] == QLatin1String("--sizes") && i + 1 < args.size()) {
             sizes.clear();
             for (const QString &s : args[++i].split(QLatin1Char(',')))
                 sizes.push_back(s.toLongLong());
         } else {
-            std::fprintf(stderr, "usage: malvoran_bench [--data DIR] [--sizes 10000,100000,1000000]\n");
+            std::fprintf(stderr, "usage: malvoran_bench [--data DIR] [--sizes 10000,100000,1000000]\n"
+                                 "                      [--only fill,search,export,reports,backup,peak,start]\n");
             return 2;
         }
     }

@@ -875,9 +875,24 @@ Recordset::~Recordset()
     Close();
 }
 
+namespace {
+Recordset::StatementObserver &statementObserver()
+{
+    static Recordset::StatementObserver observer;
+    return observer;
+}
+} // namespace
+
+void Recordset::setStatementObserver(StatementObserver observer)
+{
+    statementObserver() = std::move(observer);
+}
+
 void Recordset::Open(const QString &jetSql, Connection &conn, const DbParams &params)
 {
     Close();
+    if (const auto &observer = statementObserver())
+        observer(jetSql, params);
     m_conn = &conn;
     m_stmt = prepare(conn.handle(), jetSql);
     try {

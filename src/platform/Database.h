@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,10 @@ public:
     Recordset &operator=(const Recordset &) = delete;
 
     void Open(const QString &jetSql, Connection &conn, const DbParams &params = {});
+    // Sees each statement a recordset opens, with its parameters, before it runs; the
+    // benchmark replays what a window ran on the bare engine. Empty (the default): none.
+    using StatementObserver = std::function<void(const QString &jetSql, const DbParams &params)>;
+    static void setStatementObserver(StatementObserver observer);
     bool isEOF() const { return m_eof; }
     void MoveNext();
     void Close();
