@@ -20,6 +20,8 @@
 #include "register/AnaFormfrm.h"
 #include "reports/ReportWindow.h"
 #include "reports/VadeRaporFrm.h"
+#include "reports/VadesiGecmisRaporFrm.h"
+#include "reports/VadesiYaklasanRaporFrm.h"
 #include "ui/GridModel.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -97,11 +99,14 @@ public:
     MsgAnswer show(QWidget *, const QString &text, MsgIcon icon, MsgButtons, const QString &) override
     {
         last = text;
-        if (icon != MsgIcon::Information)
+        if (icon != MsgIcon::Information) {
+            ++warnings;
             std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+        }
         return MsgAnswer::Yes;
     }
     QString last;
+    int warnings = 0;  // boxes other than information
 };
 
 // ---------------------------------------------------------------- the program's side
@@ -451,13 +456,15 @@ std::unique_ptr<ReportWindow> makeReport()
 // Adding a report is one line here.
 const ReportCase kReports[] = {
     {"VadeRaporFrm", makeReport<VadeRaporFrm>, "dtpBas=2019-01-01;dtpBit=2026-12-31"},
+    {"VadesiYaklasanRaporFrm", makeReport<VadesiYaklasanRaporFrm>, "txtGunSayisi=9e3", "cmdRaporAl", "2019-01-01"},
+    {"VadesiGecmisRaporFrm", makeReport<VadesiGecmisRaporFrm>, "", "cmdRaporYenile"},
 };
 
-[[noreturn]] void reportFailed(const ReportCase &rc, const QString &why)
-{
-    std::fprintf(stderr, "%s: %s\n", rc.window, why.toUtf8().constData());
-    std::exit(3);
-}
+// A report that cannot be measured; the others still are.
+struct ReportFailure {
+    QString why;
+};
+
 
 void setControls(const ReportCase &rc, QWidget *window)
 {
@@ -477,27 +484,27 @@ void setControls(const ReportCase &rc, QWidget *window)
             set = box->text() == value;
         }
         if (!set)
-            reportFailed(rc, QStringLiteral("cannot set %1").arg(setting));
+            throw ReportFailure{QStringLiteral("cannot set %1").arg(setting)};
     }
 }
 
 // One report: the window loaded and shown maximized, its controls set, then its fill as the
 // button runs it (list, total, the window's events) against the bare engine running the
 // statements that fill ran, with the same parameters, reading every column.
-void measureReport(const ReportCase &rc, BareDb &bare, long long n)
+void measureReport(const ReportCase &rc, Session &session, BareDb &bare, long long n)
 {
     std::fprintf(stderr, "[%lld] report %s ...\n", n, rc.window);
     Clock::setNow(QDateTime(QDate::fromString(QString::fromLatin1(rc.today), Qt::ISODate), QTime(12, 0)));
     const std::unique_ptr<ReportWindow> window = rc.make();
     if (!window->load())
-        reportFailed(rc, QStringLiteral("the load step failed"));
+        throw ReportFailure{QStringLiteral("the load step failed")};
     window->setWindowState(Qt::WindowMaximized);
     window->show();
     QCoreApplication::processEvents();
     setControls(rc, window.get());
     auto *button = window->findChild<QPushButton *>(QString::fromLatin1(rc.button));
     if (!button)
-        reportFailed(rc, QStringLiteral("no button %1").arg(QString::fromLatin1(rc.button)));
+        throw ReportFailure{QStringLiteral("no button %1").arg(QString::fromLatin1(rc.button))};
     auto fill = [&] {
         button->click();
         QCoreApplication::processEvents();
@@ -507,10 +514,13 @@ void measureReport(const ReportCase &rc, BareDb &bare, long long n)
     std::vector<std::pair<QString, DbParams>> statements;
     Recordset::setStatementObserver(
         [&](const QString &sql, const DbParams &params) { statements.emplace_back(sql, params); });
+    const int warnings = session.messages.warnings;
     fill();
     Recordset::setStatementObserver({});
+    if (session.messages.warnings != warnings)
+        throw ReportFailure{QStringLiteral("the fill showed: %1").arg(session.messages.last)};
     if (statements.empty())
-        reportFailed(rc, QStringLiteral("the fill ran no statement"));
+        throw ReportFailure{QStringLiteral("the fill ran no statement")};
 
     std::vector<long long> bareRows(statements.size());
     const auto [p, b] = measure(repsFor(n, 11, 7, 5), fill, [&] {
@@ -521,7 +531,6 @@ void measureReport(const ReportCase &rc, BareDb &bare, long long n)
     if (std::find(bareRows.begin(), bareRows.end(), listed) == bareRows.end())
         std::fprintf(stderr, "note: %s lists %d rows, which no statement of its fill returned\n", rc.window, listed);
     report(QStringLiteral("report %1 %2 %3 %4 %5").arg(n).arg(p).arg(b).arg(QString::fromLatin1(rc.window)).arg(listed));
-    Clock::setNow(QDateTime());
 }
 
 // ---------------------------------------------------------------- child modes
@@ -605,8 +614,16 @@ int runSize(const QString &dataRoot, long long n)
 
     // 4. Each report's fill.
     if (wanted("reports"))
-        for (const ReportCase &rc : kReports)
-            measureReport(rc, bare, n);
+        for (const ReportCase &rc : kReports) {
+            try {
+                measureReport(rc, program ? static_cast<Session &>(*program) : *session, bare, n);
+            } catch (const ReportFailure &failure) {
+                std::fprintf(stderr, "%s: %s\n", rc.window, failure.why.toUtf8().constData());
+                report(QStringLiteral("reportfailed %1 %2").arg(n).arg(QString::fromLatin1(rc.window)));
+            }
+            Recordset::setStatementObserver({});
+            Clock::setNow(QDateTime());
+        }
 
     // 5. The backup at exit (last: it closes the connection).
     if (wanted("backup")) {
@@ -864,6 +881,9 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
                 rows.push_back({l[4] + QStringLiteral(" fill") + at + QStringLiteral(" (%1 rows)").arg(fmtCount(l[5].toLongLong())),
                                 fmtMs(p), fmtMs(b) + QStringLiteral(" engine"), ratioText(ratio), QStringLiteral("≤ 1.5×"),
                                 verdict(ratio <= 1.5)});
+            } else if (l[0] == QLatin1String("reportfailed")) {
+                rows.push_back({l[2] + QStringLiteral(" fill") + at, QStringLiteral("failed"), QString(), QString(),
+                                QStringLiteral("≤ 1.5×"), verdict(false)});
             } else if (l[0] == QLatin1String("backup")) {
                 rows.push_back({QStringLiteral("backup") + at + QStringLiteral(" (%1 MB)").arg(l[4].toDouble() / 1e6, 0, 'f', 0),
                                 fmtMs(p), fmtMs(b) + QStringLiteral(" cp"), ratioText(ratio), QStringLiteral("≤ 1.2×"),
