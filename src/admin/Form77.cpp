@@ -46,10 +46,13 @@ QPixmap drawPicture(const QSize &size, qreal dpr, const QSizeF &design, Draw dra
     return pix;
 }
 
+// The pictures' type face: DejaVu Sans, which the program's dependencies install, so the
+// pictures look the same on every machine whatever the windows' face falls back to.
 QFont font(qreal pixels, bool bold)
 {
-    QFont f = tahoma(10, bold);
+    QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(qMax(1, qRound(pixels)));
+    f.setBold(bold);
     return f;
 }
 
@@ -170,29 +173,28 @@ void drawBoard(QPainter &p)
     p.setFont(font(13, true));
     p.drawText(clock.adjusted(0, 60, 0, -6), Qt::AlignCenter, QStringLiteral("5 Mart Çarşamba"));
 
-    // What the program does.
+    // What the program does, below the emblem and left of the QR code.
     p.setPen(Qt::white);
-    p.setFont(font(52, true));
-    p.drawText(QRectF(780, 140, 320, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MALVORAN"));
+    p.setFont(font(50, true));
+    p.drawText(QRectF(780, 262, 330, 64), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MALVORAN"));
     p.setPen(QColor(255, 210, 90));
     p.setFont(font(24, true));
-    p.drawText(QRectF(782, 210, 320, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Çek Takip Sistemi"));
-    p.setPen(Qt::white);
+    p.drawText(QRectF(782, 326, 330, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Çek Takip Sistemi"));
     p.setFont(font(18, false));
-    const QString points[] = {QStringLiteral("Alınan ve verilen çekler"), QStringLiteral("Vade, banka ve firma raporları"),
+    const QString points[] = {QStringLiteral("Alınan ve verilen çekler"), QStringLiteral("Vade, banka, firma raporları"),
                               QStringLiteral("Kasa defteri"), QStringLiteral("Excel'e aktarım"),
                               QStringLiteral("Her çıkışta yedekleme")};
     for (int i = 0; i < int(std::size(points)); ++i) {
-        const qreal top = 280 + i * 44;
+        const qreal top = 386 + i * 42;
         p.setBrush(QColor(255, 210, 90));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(790, top + 16), 6, 6);
         p.setPen(Qt::white);
-        p.drawText(QRectF(806, top, 300, 32), Qt::AlignLeft | Qt::AlignVCenter, points[i]);
+        p.drawText(QRectF(806, top, 296, 32), Qt::AlignLeft | Qt::AlignVCenter, points[i]);
     }
-    p.setFont(font(17, true));
-    p.setPen(QColor(255, 255, 255, 220));
-    p.drawText(QRectF(1110, 440, 240, 80), Qt::AlignCenter | Qt::TextWordWrap,
+    p.setFont(font(16, true));
+    p.setPen(QColor(255, 255, 255, 230));
+    p.drawText(QRectF(1112, 470, 232, 56), Qt::AlignCenter | Qt::TextWordWrap,
                QStringLiteral("İnternet sitemiz için kodu okutun"));
 }
 
