@@ -2,6 +2,7 @@
 // and writes, what "Kaydet" asks, creates, says and saves, the folder chooser, and the ways
 // of closing that save nothing.
 #include "TestSupport.h"
+#include "admin/Yedekleme.h"
 #include "admin/YedeklemeFrm.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
@@ -363,6 +364,28 @@ private slots:
         QCOMPARE(focused ? focused->objectName() : QString(), QStringLiteral("cmdIptal"));
         QCOMPARE(chain, (QStringList{"cmdIptal", "txtYedekKlasor", "cmdKlasorSec", "cmdKaydet"}));
         QCOMPARE(shownBoxes(), QStringList{"iYedekleme klasörü kaydedildi:\r\n" + base.filePath(QStringLiteral("var/"))});
+    }
+
+    // A folder picked and saved here is where the next exit's backup goes.
+    void nextBackupGoesToTheSavedFolder()
+    {
+        TestDatabase db;
+        boxes.reset();  // the fixture's own fake has replaced this one
+        boxes = std::make_unique<FakeMessages>();
+        QVERIFY(QDir(base.path()).mkdir(QStringLiteral("secilen")));
+        chooserAnswers << base.filePath(QStringLiteral("secilen"));
+        const bool stillOpen = open([&](QDialog *d) {
+            click(d, "cmdKlasorSec");
+            click(d, "cmdKaydet");
+        });
+        Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
+        Yedekleme::BackupDatabase(db.folder());
+        Clock::setNow(QDateTime());
+        Module1::SetProgramFolder(program.path());
+
+        QVERIFY(!stillOpen);
+        QVERIFY(QFileInfo(base.filePath(QStringLiteral("secilen/Malvoran_Yedek_20250305_140709.mdb"))).isFile());
+        QVERIFY(!QFileInfo::exists(QDir(db.folder()).filePath(QStringLiteral("yedek_hata.txt"))));
     }
 };
 
