@@ -27,7 +27,6 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QRect &geometry)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
 
