@@ -18,8 +18,9 @@ void UseRegionalSettings();
 // Where Debian's fonts-wine puts its Tahoma (made to Tahoma's metrics).
 inline constexpr const char *WineFontFolder = "/usr/share/wine/fonts";
 // Registers tahoma.ttf and tahomabd.ttf of the folder with the application's font database,
-// so "Tahoma" means that face; a missing file leaves fontconfig's fallback. Returns the
-// families the registered files hold. Needs the application object.
+// so "Tahoma" means that face; a missing file leaves fontconfig's fallback. The bold file is
+// left out when its letters are no heavier than the regular ones (Qt then emboldens the
+// regular face). Returns the files registered. Needs the application object.
 QStringList RegisterDesignFonts(const QString &folder = QString::fromLatin1(WineFontFolder));
 
 // Both of the above; main() calls it right after creating the application object.

@@ -5,6 +5,8 @@
 #include "platform/StartUp.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +15,11 @@ class TestStartUp : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { initTestEnvironment(); }
-    void cleanup() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        QFontDatabase::removeAllApplicationFonts();  // some were copies in folders now gone
+    }
 
     void regionalLocale_data()
     {
@@ -45,29 +51,63 @@ private slots:
                  QStringLiteral("14 Aralık Pazartesi"));
     }
 
-    void registersTahomaWhenPresent()
+    // Which of a folder's two files are registered: a bold file only where its letters are
+    // heavier than the regular ones (fonts-wine's are not: the regular outlines on bold advances).
+    void registeredFiles_data()
+    {
+        const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+        const QString wine = QString::fromLatin1(StartUp::WineFontFolder) + QLatin1Char('/');
+        QTest::addColumn<QString>("regularSource");  // copied as tahoma.ttf; empty: none
+        QTest::addColumn<QString>("boldSource");     // copied as tahomabd.ttf; empty: none
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a real bold") << dejavu + "DejaVuSans.ttf" << dejavu + "DejaVuSans-Bold.ttf"
+                                     << QStringList{"tahoma.ttf", "tahomabd.ttf"};
+        QTest::newRow("bold file with the regular outlines") << dejavu + "DejaVuSans.ttf" << dejavu + "DejaVuSans.ttf"
+                                                             << QStringList{"tahoma.ttf"};
+        QTest::newRow("fonts-wine's pair") << wine + "tahoma.ttf" << wine + "tahomabd.ttf" << QStringList{"tahoma.ttf"};
+        QTest::newRow("regular alone") << dejavu + "DejaVuSans.ttf" << QString() << QStringList{"tahoma.ttf"};
+        QTest::newRow("bold alone") << QString() << dejavu + "DejaVuSans-Bold.ttf" << QStringList{"tahomabd.ttf"};
+        QTest::newRow("neither") << QString() << QString() << QStringList{};
+        QTest::newRow("files that are no fonts") << "-" << "-" << QStringList{};
+    }
+    void registeredFiles()
+    {
+        QFETCH(QString, regularSource);
+        QFETCH(QString, boldSource);
+        QFETCH(QStringList, expected);
+        for (const QString &source : {regularSource, boldSource})
+            if (source.startsWith(QLatin1Char('/')) && !QFile::exists(source))
+                QSKIP(qPrintable(source + QStringLiteral(" is not installed")));
+        QTemporaryDir dir;
+        const auto place = [&](const QString &source, const QString &name) {
+            const QString target = dir.filePath(name);
+            if (source == QLatin1String("-")) {
+                QFile f(target);
+                return f.open(QIODevice::WriteOnly) && f.write("not a font") > 0;
+            }
+            return source.isEmpty() || QFile::copy(source, target);
+        };
+        QVERIFY(place(regularSource, QStringLiteral("tahoma.ttf")));
+        QVERIFY(place(boldSource, QStringLiteral("tahomabd.ttf")));
+        QStringList names;
+        for (const QString &path : StartUp::RegisterDesignFonts(dir.path()))
+            names << QFileInfo(path).fileName();
+        QCOMPARE(names, expected);
+    }
+
+    // With fonts-wine installed "Tahoma" is its face, bold included.
+    void tahomaMeansFontsWine()
     {
         const QString folder = QString::fromLatin1(StartUp::WineFontFolder);
-        if (!QFile::exists(folder + QStringLiteral("/tahoma.ttf")) || !QFile::exists(folder + QStringLiteral("/tahomabd.ttf")))
+        if (!QFile::exists(folder + QStringLiteral("/tahoma.ttf")))
             QSKIP("fonts-wine is not installed");
-        QCOMPARE(StartUp::RegisterDesignFonts(), QStringList{QStringLiteral("Tahoma")});
+        QVERIFY(!StartUp::RegisterDesignFonts().isEmpty());
         for (bool bold : {false, true}) {
-            QFont font(QStringLiteral("Tahoma"), 10, bold ? QFont::Bold : QFont::Normal);
-            const QFontInfo info(font);
+            const QFontInfo info(QFont(QStringLiteral("Tahoma"), 11, bold ? QFont::Bold : QFont::Normal));
             QCOMPARE(info.family(), QStringLiteral("Tahoma"));
             QCOMPARE(info.bold(), bold);
         }
-    }
-
-    void missingFontFilesLeaveTheFallback()
-    {
-        QTemporaryDir empty;
-        QFile broken(empty.filePath(QStringLiteral("tahoma.ttf")));  // not a font at all
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a font");
-        broken.close();
-        QVERIFY(StartUp::RegisterDesignFonts(empty.path()).isEmpty());
-        QVERIFY(StartUp::RegisterDesignFonts(empty.filePath(QStringLiteral("missing"))).isEmpty());
+        QVERIFY(StartUp::RegisterDesignFonts(folder + QStringLiteral("/missing")).isEmpty());
     }
 };
 
