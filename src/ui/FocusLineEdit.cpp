@@ -20,10 +20,16 @@ void markFocused(QWidget *w, bool focused)
 }
 } // namespace
 
+void FocusLineEdit::setPasswordEcho()
+{
+    setEchoMode(QLineEdit::Password);
+    setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
+}
+
 void FocusLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    markFocused(this, true);
+    markFocused(this, m_highlight);
     // A mouse click places the caret after the focus event; select once it has.
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
@@ -31,7 +37,8 @@ void FocusLineEdit::focusInEvent(QFocusEvent *event)
 void FocusLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    markFocused(this, false);
+    if (m_highlight)
+        markFocused(this, false);
 }
 
 FocusTextEdit::FocusTextEdit(QWidget *parent)

@@ -9,9 +9,17 @@ class FocusLineEdit : public QLineEdit {
 public:
     explicit FocusLineEdit(QWidget *parent = nullptr);
 
+    // A password box: what is typed shows as '*'.
+    void setPasswordEcho();
+    // Whether the box turns yellow while focused (it does unless told otherwise).
+    void setFocusHighlight(bool on) { m_highlight = on; }
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_highlight = true;
 };
 
 #include <QPlainTextEdit>
