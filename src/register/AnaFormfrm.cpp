@@ -9,6 +9,7 @@
 #include "register/CekEklefrm.h"
 #include "reports/ReportOpeners.h"
 #include "admin/ReferenceDataOpeners.h"
+#include "admin/SuperAdminFrm.h"
 #include "admin/Yedekleme.h"
 #include "ui/ColumnWidths.h"
 #include "ui/ExcelSheetWriter.h"
@@ -189,6 +190,7 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
     cmdSuperAdmin = place(makeButton(panel, "cmdSuperAdmin", QStringLiteral("SÜPER ADMİN")), 1, 2);
     cmdSuperAdmin->setVisible(false);  // the load step decides
+    connect(cmdSuperAdmin, &QPushButton::clicked, this, [this] { OpenSuperAdmin(this); });
     place(makeButton(panel, "Button3", QStringLiteral("Yedekleme")), 1, 3);
     place(makeButton(panel, "Button1", QStringLiteral("İletişim")), 1, 4);
     Button2 = place(makeButton(panel, "Button2", QStringLiteral("Kapat")), 1, 5);
@@ -355,6 +357,8 @@ void AnaFormfrm::buildMenus()
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));
     saItem->setObjectName(QStringLiteral("superadminmnu"));
+    // The button's handler itself, for every user: a disabled button's click would do nothing.
+    connect(saItem, &QAction::triggered, this, [this] { OpenSuperAdmin(this); });
 
     QMenu *yedek = menu("yedeklememenu", QStringLiteral("Yedekleme"));
     item(yedek, "yedeklemeayarmnu", QStringLiteral("Yedekleme Ayar"), clickOf("Button3"));
