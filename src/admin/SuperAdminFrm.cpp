@@ -124,8 +124,9 @@ SuperAdminFrm::SuperAdminFrm(QWidget *parent)
     Button1 = button(Frame1, "Button1", QStringLiteral("Silinen Çekler"), 4905, 450, 3180, 855);
     Button2 = button(Frame1, "Button2", QStringLiteral("Kapat -ESC-"), 4905, 1635, 3180, 855);
 
-    const QList<QWidget *> tabOrder{ListView1, txtYeniKadi,       txtYeniSifre, cmdKullaniciEkle, cmdKullaniciSil,
-                                    txtYeniAdminSifre, cmdSifreDegistir, txtSifre, cmdGiris, Button2, Button1};
+    const QList<QWidget *> tabOrder{ListView1,        txtYeniKadi, txtYeniSifre, cmdKullaniciEkle,
+                                    cmdKullaniciSil,  txtYeniAdminSifre, cmdSifreDegistir, txtSifre,
+                                    cmdGiris,         Button2,     Button1};
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -157,13 +158,11 @@ void SuperAdminFrm::load()
 void SuperAdminFrm::SetPanelMode(bool open)
 {
     m_open = open;
-    for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(txtSifre),
-                       static_cast<QWidget *>(cmdGiris)})
+    for (QWidget *w : QList<QWidget *>{Label1, txtSifre, cmdGiris})
         w->setVisible(!open);
     // Everything behind the gate is hidden with its frame, so that neither the mouse nor the
     // keyboard reaches it before the gate has opened; Esc still ends the program.
-    for (QWidget *w : {static_cast<QWidget *>(Frame2), static_cast<QWidget *>(ListView1),
-                       static_cast<QWidget *>(Frame1)})
+    for (QWidget *w : QList<QWidget *>{Frame2, ListView1, Frame1})
         w->setVisible(open);
     const QSize outer = open ? OpenOuterTwips : GateOuterTwips;
     // A fixed size; the window keeps its top-left corner.
@@ -217,8 +216,9 @@ void SuperAdminFrm::CheckSuperAdminPassword()
 void SuperAdminFrm::FillUserList()
 {
     using C = GridModel::Column;
-    m_users->setColumns({C{QStringLiteral("Kullanıcı Adı"), QStringLiteral("KullaniciAdi"), {}, Qt::AlignLeft | Qt::AlignVCenter, 2000},
-                         C{QStringLiteral("Rol"), QStringLiteral("Rol"), {}, Qt::AlignLeft | Qt::AlignVCenter, 2500}});
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    m_users->setColumns({C{QStringLiteral("Kullanıcı Adı"), QStringLiteral("KullaniciAdi"), {}, left, 2000},
+                         C{QStringLiteral("Rol"), QStringLiteral("Rol"), {}, left, 2500}});
     for (int i = 0; i < m_users->columnCount(); ++i)
         ListView1->setColumnWidth(i, twips(m_users->columns()[size_t(i)].widthTwips));
     try {
@@ -312,8 +312,8 @@ void SuperAdminFrm::ChangeSuperAdminPassword()
     int changed = 0;
     try {
         // Every super-admin row gets the new password.
-        changed = Module1::Db().Execute(QStringLiteral("UPDATE Kullanicilar SET Sifre = ? WHERE ") + SuperAdminCondition,
-                                        {DbValue::text(hash)});
+        changed = Module1::Db().Execute(
+            QStringLiteral("UPDATE Kullanicilar SET Sifre = ? WHERE ") + SuperAdminCondition, {DbValue::text(hash)});
     } catch (const DbError &e) {
         Msg::critical(this, ChangeFailed + e.description());
         return;
