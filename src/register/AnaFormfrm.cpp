@@ -353,6 +353,10 @@ void AnaFormfrm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     }
     connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("vadesiyaklasanmnu")), &QAction::triggered, this,
+            [] { OpenVadesiYaklasanRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("vadesigecmismnu")), &QAction::triggered, this,
+            [] { OpenVadesiGecmisRapor(nullptr); });
 
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));
