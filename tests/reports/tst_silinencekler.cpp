@@ -65,8 +65,9 @@ QStringList rowTexts(const ReportWindow &window, int row)
 class TestSilinenCekler : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<FakeMessages> m_boxes;
+    std::unique_ptr<ReportFixture> m_fx;
+    TestDatabase *m_db = nullptr;
+    FakeMessages *m_boxes = nullptr;
     int ended = 0;
 
     QPushButton *button(SilinenCeklerFrm &w, const char *name)
@@ -79,19 +80,12 @@ private slots:
     void init()
     {
         ended = 0;
+        m_fx = std::make_unique<ReportFixture>(QDateTime(kToday, QTime(10, 30)));
+        m_db = &m_fx->db;
+        m_boxes = &m_fx->boxes;
         Program::setEndHandler([this] { ++ended; });
-        Clock::setNow(QDateTime(kToday, QTime(10, 30)));
-        m_db = std::make_unique<TestDatabase>();
-        m_boxes = std::make_unique<FakeMessages>();
     }
-    void cleanup()
-    {
-        resetModal();
-        m_boxes.reset();
-        m_db.reset();
-        Clock::setNow(QDateTime());
-        Program::setEndHandler(nullptr);
-    }
+    void cleanup() { m_fx.reset(); }
 
     // An empty archive: the 16 titles at their widths, no rows, "0,00"; the controls of the window.
     void emptyArchive()
@@ -228,20 +222,11 @@ private slots:
         QCOMPARE(w.listModel()->columnCount(), 16);
         QCOMPARE(w.listModel()->rowCount(), 1);
         QCOMPARE(w.totalLabel()->text(), QStringLiteral("100,00"));
-        for (int opening = 0; opening < 2; ++opening) {
-            int columns = -1, rows = -1;
-            onNextModal([&](QDialog *d) {
-                auto *frm = qobject_cast<SilinenCeklerFrm *>(d);
-                if (frm && (frm->windowState() & Qt::WindowMaximized)) {
-                    columns = frm->listModel()->columnCount();
-                    rows = frm->listModel()->rowCount();
-                }
-                return int(QDialog::Rejected);
-            });
-            OpenReportWindow<SilinenCeklerFrm>(nullptr);
-            QCOMPARE(columns, 16);
-            QCOMPARE(rows, 1);
-        }
+        openThroughOpener<SilinenCeklerFrm>(&OpenReportWindow<SilinenCeklerFrm>, [](SilinenCeklerFrm *frm) {
+            QVERIFY(frm->windowState() & Qt::WindowMaximized);
+            QCOMPARE(frm->listModel()->columnCount(), 16);
+            QCOMPARE(frm->listModel()->rowCount(), 1);
+        });
     }
 
     // A failing fill: a critical message with its description; the window stays open and usable.
