@@ -1,6 +1,6 @@
 #pragma once
 // The program's text box: selects its whole text when it takes the focus and turns
-// yellow while it has it.
+// yellow while it has it. In password mode it shows each character as "*".
 
 #include <QLineEdit>
 
@@ -15,6 +15,7 @@ public:
     void setFocusHighlight(bool on) { m_highlight = on; }
 
 protected:
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
