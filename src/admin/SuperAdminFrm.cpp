@@ -99,7 +99,7 @@ SuperAdminFrm::SuperAdminFrm(QWidget *parent)
     Frame2 = frame("Frame2", 4020, 90, 4245, 1905);
     lblSifreDegistir = label(Frame2, "lblSifreDegistir", QStringLiteral("Yeni Süper Admin Şifresi"), 120, 150);
     txtYeniAdminSifre = box(Frame2, "txtYeniAdminSifre", 120, 480, 4005, 435);
-    txtYeniAdminSifre->setPasswordEcho();
+    txtYeniAdminSifre->setEchoMode(QLineEdit::Password);
     txtYeniAdminSifre->setMaxLength(15);
     cmdSifreDegistir = button(Frame2, "cmdSifreDegistir", QStringLiteral("Süper Admin Şifre Değiştir"), 120, 1185,
                               4005, 555);
@@ -117,7 +117,7 @@ SuperAdminFrm::SuperAdminFrm(QWidget *parent)
     txtYeniKadi->setMaxLength(15);
     Label3 = label(Frame1, "Label3", QStringLiteral("Yeni Şifre"), 120, 990);
     txtYeniSifre = box(Frame1, "txtYeniSifre", 120, 1290, 4545, 435);
-    txtYeniSifre->setPasswordEcho();
+    txtYeniSifre->setEchoMode(QLineEdit::Password);
     txtYeniSifre->setMaxLength(15);
     cmdKullaniciEkle = button(Frame1, "cmdKullaniciEkle", QStringLiteral("Kullanıcı Ekle"), 120, 1935, 2220, 555);
     cmdKullaniciSil = button(Frame1, "cmdKullaniciSil", QStringLiteral("Kullanıcı Sil"), 2445, 1935, 2220, 555);
@@ -150,7 +150,7 @@ int SuperAdminFrm::twips(int value) const
 void SuperAdminFrm::load()
 {
     setWindowTitle(QStringLiteral("Süper Admin Paneli"));
-    txtSifre->setPasswordEcho();
+    txtSifre->setEchoMode(QLineEdit::Password);
     SetPanelMode(false);
     txtSifre->setFocus();
 }

@@ -35,12 +35,6 @@ void markFocused(QWidget *w, bool focused)
 }
 } // namespace
 
-void FocusLineEdit::setPasswordEcho()
-{
-    setEchoMode(QLineEdit::Password);
-    setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
-}
-
 void FocusLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);

@@ -9,8 +9,6 @@ class FocusLineEdit : public QLineEdit {
 public:
     explicit FocusLineEdit(QWidget *parent = nullptr);
 
-    // A password box: what is typed shows as '*'.
-    void setPasswordEcho();
     // Whether the box turns yellow while focused (it does unless told otherwise).
     void setFocusHighlight(bool on) { m_highlight = on; }
 
