@@ -53,8 +53,9 @@ double leadingNumber(const QString &text)
 bool widthFromLine(const QString &line, double *twips)
 {
     bool isNumber = false;
-    QLocale().toDouble(line.trimmed(), &isNumber);
-    if (!isNumber)
+    const double asNumber = QLocale().toDouble(line.trimmed(), &isNumber);
+    // Qt reads "nan" and "inf" as numbers; the system's number test does not.
+    if (!isNumber || !std::isfinite(asNumber))
         return false;
     const double value = leadingNumber(line);
     if (!std::isfinite(value) || value < 0 || value > ColumnWidths::MaxTwips)
