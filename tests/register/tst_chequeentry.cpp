@@ -5,6 +5,7 @@
 #include "register/AnaFormfrm.h"
 #include "register/CekEklefrm.h"
 #include "ui/GridModel.h"
+#include "ui/TypingLimit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -98,7 +99,8 @@ private slots:
         QCOMPARE(child<QComboBox>(&w, "cmbBankaIl")->currentText(), QStringLiteral("İl Seçiniz"));
         QCOMPARE(child<QComboBox>(&w, "cmbCiroEden")->currentText(), QStringLiteral("Seçiniz"));
         QCOMPARE(child<QDateEdit>(&w, "dtpVadeTarihi")->date(), QDate(2025, 3, 5));
-        QCOMPARE(child<QLineEdit>(&w, "txtCekNo")->maxLength(), 15);
+        for (const char *box : {"txtCekNo", "txtTutar", "txtBankaSube", "txtIBAN"})
+            QCOMPARE(TypingLimit::of(child<QLineEdit>(&w, box))->limit(), 15);
         QVERIFY(!child<QPushButton>(&w, "cmdEkle")->isHidden());
         QVERIFY(child<QPushButton>(&w, "cmdGuncelle")->isHidden());
     }
