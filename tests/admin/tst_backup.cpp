@@ -6,7 +6,6 @@
 #include "data/Module1.h"
 #include "platform/Seams.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -474,12 +473,6 @@ static int holdUnfinishedWrite(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--hold-write") == 0)
-        return holdUnfinishedWrite(QString::fromLocal8Bit(argv[2]));
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestBackup test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testMainWithChild<TestBackup>(argc, argv, "--hold-write", holdUnfinishedWrite);
 }
 #include "tst_backup.moc"

@@ -9,7 +9,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -389,12 +388,6 @@ static int makeFileIn(const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--make-file") == 0)
-        return makeFileIn(QString::fromLocal8Bit(argv[2]));
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestModule1 test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testMainWithChild<TestModule1>(argc, argv, "--make-file", makeFileIn);
 }
 #include "tst_module1.moc"
