@@ -449,9 +449,9 @@ private slots:
     }
 };
 
-// Run as its own process by a test: opens the file, writes far more than its page cache
-// holds inside one transaction (so uncommitted pages reach the file), says "ready" and
-// waits, the transaction open, until it is ended.
+// Run as its own process by a test: inside one transaction, changes every cheque number,
+// then writes far more than its page cache holds, so that the changed cheques' pages reach
+// the file uncommitted; says "ready" and waits, the transaction open, until it is ended.
 static int holdUnfinishedWrite(const QString &path)
 {
     Connection c;
@@ -459,10 +459,10 @@ static int holdUnfinishedWrite(const QString &path)
     c.Open();
     c.Execute(QStringLiteral("PRAGMA cache_size = 8"));
     c.BeginTrans();
-    const QString note(2000, QLatin1Char('y'));
+    c.Execute(QStringLiteral("UPDATE Cekler SET CekNo = CekNo || '-yarım'"));
+    const QString name(2000, QLatin1Char('y'));
     for (int i = 0; i < 500; ++i)
-        c.Execute(QStringLiteral("INSERT INTO Cekler (CekNo, Aciklama) VALUES (?, ?)"),
-                  {DbValue::text(QStringLiteral("Y-%1").arg(i)), DbValue::text(note)});
+        c.Execute(QStringLiteral("INSERT INTO BankaIller (Adi) VALUES (?)"), {DbValue::text(name)});
     std::printf("ready\n");
     std::fflush(stdout);
     char c1;

@@ -236,12 +236,17 @@ private slots:
 
         const QString path = dir.filePath(QStringLiteral("Malvoran.mdb"));
         if (QFile::exists(path)) {
-            Connection c;
-            c.ConnectionString = Module1::JetConnectionString(path);
-            c.Open();
-            Recordset rs(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"), c);
-            QVERIFY2(!rs.isEOF(), "a file without its account");
-            QVERIFY(PasswordHash::verify(rs.field(0).toText(), QStringLiteral("admin1")));
+            QString hash;
+            try {
+                Connection c;
+                c.ConnectionString = Module1::JetConnectionString(path);
+                c.Open();
+                Recordset rs(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"), c);
+                hash = rs.isEOF() ? QString() : rs.field(0).toText();
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(QStringLiteral("a file that does not open: ") + e.description()));
+            }
+            QVERIFY2(PasswordHash::verify(hash, QStringLiteral("admin1")), "a file without its account");
         }
 
         Module1::SetProgramFolder(dir.path());
