@@ -28,6 +28,10 @@ QString ReadBackupFolder(const QString &programFolder);
 // needed and keeps the file's other settings. Returns whether the file was written.
 bool SaveBackupFolder(const QString &programFolder, const QString &folder);
 
+// Creates the folder's last level when it is missing; its parent must exist. "" when the
+// folder is there afterwards, else the error's description.
+QString CreateFolder(const QString &folder);
+
 // Closes and releases Module1::DbConnection, then copies Malvoran.mdb of the program's
 // folder to the backup folder under BackupFileName(Clock::now()), holding the file's shared
 // lock for the length of the copy so that it is a committed state even while another

@@ -5,3 +5,5 @@
 class QWidget;
 
 void OpenVadeRapor(QWidget *parent);
+void OpenVadesiYaklasanRapor(QWidget *parent);
+void OpenVadesiGecmisRapor(QWidget *parent);

@@ -144,6 +144,12 @@ private slots:
         QTest::newRow("Banka il") << "cmdBankaIlYonetimi" << "BankaIlYonetimFrm";
         QTest::newRow("Banka il menu") << "bankailmnu" << "BankaIlYonetimFrm";
         QTest::newRow("Vade raporu menu") << "vadetarihimnu" << "VadeRaporFrm";
+        QTest::newRow("Vadesi yaklaşan menu") << "vadesiyaklasanmnu" << "VadesiYaklasanRaporFrm";
+        QTest::newRow("Vadesi geçmiş menu") << "vadesigecmismnu" << "VadesiGecmisRaporFrm";
+        QTest::newRow("Yedekleme") << "Button3" << "YedeklemeFrm";
+        QTest::newRow("Yedekleme menu") << "yedeklemeayarmnu" << "YedeklemeFrm";
+        QTest::newRow("İletişim") << "Button1" << "Form77";
+        QTest::newRow("İletişim menu") << "iletisimmenu" << "Form77";
     }
     void openers()
     {
