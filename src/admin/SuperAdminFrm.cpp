@@ -8,6 +8,7 @@
 #include "reports/SilinenCeklerFrm.h"
 #include "ui/FocusLineEdit.h"
 #include "ui/GridModel.h"
+#include "ui/TypingLimit.h"
 
 #include <QFrame>
 #include <QItemSelectionModel>
@@ -100,7 +101,7 @@ SuperAdminFrm::SuperAdminFrm(QWidget *parent)
     lblSifreDegistir = label(Frame2, "lblSifreDegistir", QStringLiteral("Yeni Süper Admin Şifresi"), 120, 150);
     txtYeniAdminSifre = box(Frame2, "txtYeniAdminSifre", 120, 480, 4005, 435);
     txtYeniAdminSifre->setEchoMode(QLineEdit::Password);
-    txtYeniAdminSifre->setMaxLength(15);
+    TypingLimit::install(txtYeniAdminSifre, 15);
     cmdSifreDegistir = button(Frame2, "cmdSifreDegistir", QStringLiteral("Süper Admin Şifre Değiştir"), 120, 1185,
                               4005, 555);
 
@@ -114,11 +115,11 @@ SuperAdminFrm::SuperAdminFrm(QWidget *parent)
     Frame1 = frame("Frame1", 60, 4770, 8265, 2685);
     Label2 = label(Frame1, "Label2", QStringLiteral("Kullanıcı Adı"), 120, 150);
     txtYeniKadi = box(Frame1, "txtYeniKadi", 120, 450, 4545, 435);
-    txtYeniKadi->setMaxLength(15);
+    TypingLimit::install(txtYeniKadi, 15);
     Label3 = label(Frame1, "Label3", QStringLiteral("Yeni Şifre"), 120, 990);
     txtYeniSifre = box(Frame1, "txtYeniSifre", 120, 1290, 4545, 435);
     txtYeniSifre->setEchoMode(QLineEdit::Password);
-    txtYeniSifre->setMaxLength(15);
+    TypingLimit::install(txtYeniSifre, 15);
     cmdKullaniciEkle = button(Frame1, "cmdKullaniciEkle", QStringLiteral("Kullanıcı Ekle"), 120, 1935, 2220, 555);
     cmdKullaniciSil = button(Frame1, "cmdKullaniciSil", QStringLiteral("Kullanıcı Sil"), 2445, 1935, 2220, 555);
     Button1 = button(Frame1, "Button1", QStringLiteral("Silinen Çekler"), 4905, 450, 3180, 855);
