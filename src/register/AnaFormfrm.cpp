@@ -351,6 +351,9 @@ void AnaFormfrm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     }
     connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("bankaraporumnu")), &QAction::triggered, this, [] { OpenBankaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("firmarasporumnu")), &QAction::triggered, this, [] { OpenFirmaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("ciroedenmnu")), &QAction::triggered, this, [] { OpenCiroEdenRapor(nullptr); });
 
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));

@@ -5,3 +5,6 @@
 class QWidget;
 
 void OpenVadeRapor(QWidget *parent);
+void OpenBankaRapor(QWidget *parent);
+void OpenFirmaRapor(QWidget *parent);
+void OpenCiroEdenRapor(QWidget *parent);
