@@ -1,11 +1,14 @@
 #pragma once
-// What the report tests share: a temporary folder per test for the exports, and the
-// list's texts. Workbooks are read back with the shared independent reader.
+// What the report tests share: a temporary folder per test for the exports, the list's and
+// the drop-down lists' texts, and the sheet compared with the list. Workbooks are read back
+// with the shared independent reader.
 
 #include "WorkbookReader.h"
 #include "platform/Seams.h"
 #include "reports/ReportWindow.h"
+#include "ui/GridModel.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -64,6 +67,50 @@ inline QStringList columnTexts(const ReportWindow &window, int column)
     for (int r = 0; r < window.listModel()->rowCount(); ++r)
         texts << window.listModel()->text(r, column);
     return texts;
+}
+
+// A drop-down list's entries and their item data, top to bottom.
+inline QStringList entries(const QComboBox *combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
+inline QList<qlonglong> itemIds(const QComboBox *combo)
+{
+    QList<qlonglong> ids;
+    for (int i = 0; i < combo->count(); ++i)
+        ids << combo->itemData(i).toLongLong();
+    return ids;
+}
+
+// The texts of one sheet row, left to right, of the cells written in it.
+inline QStringList rowTexts(const Book &book, int row)
+{
+    QStringList texts;
+    for (const QString &address : book.cellsInRow(row))
+        texts << book.text(address);
+    return texts;
+}
+
+// Compares the sheet's rows from 3 with the list, cell by cell: list column c (from 1) in sheet
+// column c, empty texts as empty cells, nothing below the last row. Empty when they agree.
+inline QString sheetDiffersFromList(const Book &book, const ReportWindow &window)
+{
+    const GridModel &model = *window.listModel();
+    if (book.maxRow() != model.rowCount() + 2)
+        return QStringLiteral("sheet ends at row %1 for %2 list rows").arg(book.maxRow()).arg(model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 1; c < model.columnCount(); ++c) {
+            const QString address = columnLetter(c) + QString::number(r + 3);
+            if (book.text(address) != model.text(r, c))
+                return QStringLiteral("%1: '%2' for '%3'").arg(address, book.text(address), model.text(r, c));
+        }
+        if (book.has(columnLetter(model.columnCount()) + QString::number(r + 3)))
+            return QStringLiteral("a cell past the last column in row %1").arg(r + 3);
+    }
+    return {};
 }
 
 // Column indexes of the 15-column list.

@@ -27,14 +27,6 @@ namespace {
 
 const QDate kToday(2025, 11, 12);
 
-QStringList entries(const QComboBox *combo)
-{
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i)
-        list << combo->itemText(i);
-    return list;
-}
-
 } // namespace
 
 class TestVadeRapor : public QObject {
