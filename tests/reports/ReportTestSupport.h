@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +113,28 @@ inline QString sheetDiffersFromList(const Book &book, const ReportWindow &window
             return QStringLiteral("a cell past the last column in row %1").arg(r + 3);
     }
     return {};
+}
+
+// What every cheque report shows when it opens without a run: RAPOR AL as the default button,
+// "Excel'e Aktar", the KAPAT button shown or not, an empty 15-column list and "0,00" in Agency FB
+// at the report's size. The caller checks QTest::currentTestFailed() afterwards.
+inline void compareEmptyOpening(const ReportWindow &window, const QString &closeName, bool closeShown,
+                                double totalPoints)
+{
+    auto *run = window.findChild<QPushButton *>(QStringLiteral("cmdRaporAl"));
+    auto *excel = window.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar"));
+    auto *close = window.findChild<QPushButton *>(closeName);
+    QVERIFY(run && excel && close);
+    QCOMPARE(run->text(), QStringLiteral("RAPOR AL"));
+    QVERIFY(run->isDefault());
+    QCOMPARE(excel->text(), QStringLiteral("Excel'e Aktar"));
+    QCOMPARE(close->text(), QStringLiteral("KAPAT"));
+    QCOMPARE(close->isHidden(), !closeShown);
+    QCOMPARE(window.listModel()->rowCount(), 0);
+    QCOMPARE(window.listModel()->columnCount(), 15);
+    QCOMPARE(window.totalLabel()->text(), QStringLiteral("0,00"));
+    QCOMPARE(window.totalLabel()->font().family(), QStringLiteral("Agency FB"));
+    QCOMPARE(window.totalLabel()->font().pointSizeF(), totalPoints);
 }
 
 // Column indexes of the 15-column list.

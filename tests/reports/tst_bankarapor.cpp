@@ -136,16 +136,9 @@ void TestBankaRapor::openingState()
     QCOMPARE(w.banks()->font().pointSizeF(), 12.0);
     QVERIFY(w.banks()->font().bold());
     QCOMPARE(w.frm.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("Banka Seçiniz"));
-    QCOMPARE(w.button("cmdRaporAl")->text(), QStringLiteral("RAPOR AL"));
-    QVERIFY(w.button("cmdRaporAl")->isDefault());
-    QCOMPARE(w.button("cmdExcelAktar")->text(), QStringLiteral("Excel'e Aktar"));
-    QCOMPARE(w.button("cmdKapat")->text(), QStringLiteral("KAPAT"));
-    QVERIFY(w.button("cmdKapat")->isHidden());
-    QCOMPARE(w.frm.listModel()->rowCount(), 0);
-    QCOMPARE(w.frm.listModel()->columnCount(), 15);
-    QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("0,00"));
-    QCOMPARE(w.frm.totalLabel()->font().family(), QStringLiteral("Agency FB"));
-    QCOMPARE(w.frm.totalLabel()->font().pointSizeF(), 26.25);
+    compareEmptyOpening(w.frm, QStringLiteral("cmdKapat"), false, 26.25);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 
