@@ -354,6 +354,10 @@ void AnaFormfrm::buildMenus()
     connect(findChild<QAction *>(QStringLiteral("bankaraporumnu")), &QAction::triggered, this, [] { OpenBankaRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("firmarasporumnu")), &QAction::triggered, this, [] { OpenFirmaRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("ciroedenmnu")), &QAction::triggered, this, [] { OpenCiroEdenRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("vadesiyaklasanmnu")), &QAction::triggered, this,
+            [] { OpenVadesiYaklasanRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("vadesigecmismnu")), &QAction::triggered, this,
+            [] { OpenVadesiGecmisRapor(nullptr); });
 
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));

@@ -4,6 +4,8 @@
 #include "reports/CiroEdenRaporFrm.h"
 #include "reports/FirmaRaporFrm.h"
 #include "reports/VadeRaporFrm.h"
+#include "reports/VadesiGecmisRaporFrm.h"
+#include "reports/VadesiYaklasanRaporFrm.h"
 
 void OpenVadeRapor(QWidget *parent)
 {
@@ -23,4 +25,14 @@ void OpenFirmaRapor(QWidget *parent)
 void OpenCiroEdenRapor(QWidget *parent)
 {
     OpenReportWindow<CiroEdenRaporFrm>(parent);
+}
+
+void OpenVadesiYaklasanRapor(QWidget *parent)
+{
+    OpenReportWindow<VadesiYaklasanRaporFrm>(parent);
+}
+
+void OpenVadesiGecmisRapor(QWidget *parent)
+{
+    OpenReportWindow<VadesiGecmisRaporFrm>(parent);
 }

@@ -8,3 +8,5 @@ void OpenVadeRapor(QWidget *parent);
 void OpenBankaRapor(QWidget *parent);
 void OpenFirmaRapor(QWidget *parent);
 void OpenCiroEdenRapor(QWidget *parent);
+void OpenVadesiYaklasanRapor(QWidget *parent);
+void OpenVadesiGecmisRapor(QWidget *parent);

@@ -147,6 +147,8 @@ private slots:
         QTest::newRow("Banka raporu menu") << "bankaraporumnu" << "BankaRaporFrm";
         QTest::newRow("Firma raporu menu") << "firmarasporumnu" << "FirmaRaporFrm";
         QTest::newRow("Ciro eden raporu menu") << "ciroedenmnu" << "CiroEdenRaporFrm";
+        QTest::newRow("Vadesi yaklaşan menu") << "vadesiyaklasanmnu" << "VadesiYaklasanRaporFrm";
+        QTest::newRow("Vadesi geçmiş menu") << "vadesigecmismnu" << "VadesiGecmisRaporFrm";
     }
     void openers()
     {

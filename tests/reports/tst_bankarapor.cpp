@@ -64,8 +64,7 @@ private:
     void addFixture();
     long long cheque(const QString &number, long long bank, const QDate &issued, const QString &amount);
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<FakeMessages> m_boxes;
+    std::unique_ptr<ReportFixture> m_fx;
     QMap<QString, long long> m_bank;
 };
 
@@ -76,19 +75,13 @@ void TestBankaRapor::initTestCase()
 
 void TestBankaRapor::init()
 {
-    Clock::setNow(QDateTime(kToday, QTime(9, 15)));
-    m_db = std::make_unique<TestDatabase>();
-    m_boxes = std::make_unique<FakeMessages>();
+    m_fx = std::make_unique<ReportFixture>(QDateTime(kToday, QTime(9, 15)));
     m_bank.clear();
 }
 
 void TestBankaRapor::cleanup()
 {
-    resetModal();
-    m_boxes.reset();
-    m_db.reset();
-    Clock::setNow(QDateTime());
-    Program::setEndHandler(nullptr);
+    m_fx.reset();
 }
 
 long long TestBankaRapor::cheque(const QString &number, long long bank, const QDate &issued, const QString &amount)
@@ -99,13 +92,13 @@ long long TestBankaRapor::cheque(const QString &number, long long bank, const QD
     c.issued = issued;
     c.amount = amount;
     c.due = kToday.addDays(3);
-    return m_db->addCheque(c);
+    return m_fx->db.addCheque(c);
 }
 
 void TestBankaRapor::addFixture()
 {
     for (const char *name : {"Ziraat", "Akbank", "Şekerbank", "Yapı Kredi'nin Bankası", "Boş Banka"})
-        m_bank[QString::fromUtf8(name)] = m_db->addBank(QString::fromUtf8(name));
+        m_bank[QString::fromUtf8(name)] = m_fx->db.addBank(QString::fromUtf8(name));
     const long long ak = m_bank.value(QStringLiteral("Akbank"));
     cheque(QStringLiteral("ak-eski"), ak, QDate(2025, 1, 10), QStringLiteral("100"));
     cheque(QStringLiteral("ak-tarihsiz"), ak, QDate(), QStringLiteral("0.5"));
@@ -139,30 +132,27 @@ void TestBankaRapor::openingState()
     compareEmptyOpening(w.frm, QStringLiteral("cmdKapat"), false, 26.25);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // The bank list cannot be read: a message with the description, and the window goes on with
 // the prompt alone, refusing "RAPOR AL" as it does while the prompt is chosen.
 void TestBankaRapor::bankListUnreadable()
 {
-    m_db->db().Execute(QStringLiteral("DROP TABLE Bankalar"));
+    m_fx->db.db().Execute(QStringLiteral("DROP TABLE Bankalar"));
     int ended = 0;
     Program::setEndHandler([&] { ++ended; });
     Window w;
     QVERIFY(w.frm.load());
     QCOMPARE(ended, 0);
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Banka raporu hatası: ");
-    QVERIFY2(m_boxes->lastText().startsWith(prefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().contains(QStringLiteral("Bankalar")));
+    verifyOneCritical(m_fx->boxes, QStringLiteral("Banka raporu hatası: "));
+    QVERIFY(m_fx->boxes.lastText().contains(QStringLiteral("Bankalar")));
     QCOMPARE(entries(w.banks()), QStringList{kPrompt});
     QCOMPARE(w.banks()->currentIndex(), 0);
-    m_boxes->clear();
+    m_fx->boxes.clear();
     w.run();
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Exclamation);
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("Lütfen bir banka seçin."));
+    QCOMPARE(m_fx->boxes.lastIcon(), MsgIcon::Exclamation);
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("Lütfen bir banka seçin."));
 }
 
 void TestBankaRapor::bankReport_data()
@@ -187,7 +177,7 @@ void TestBankaRapor::bankReport()
     QVERIFY(w.frm.load());
     w.choose(bank);
     w.run();
-    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->lastText()));
+    QVERIFY2(m_fx->boxes.boxes.isEmpty(), qPrintable(m_fx->boxes.lastText()));
     QTEST(w.numbers(), "numbers");
     QTEST(columnTexts(w.frm, ColIssued), "issued");
     QTEST(w.frm.totalLabel()->text(), "total");
@@ -211,9 +201,9 @@ void TestBankaRapor::promptKeepsTheLastRun()
 
     w.banks()->setCurrentIndex(0);
     w.run();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Exclamation);
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("Lütfen bir banka seçin."));
+    QCOMPARE(m_fx->boxes.boxes.size(), 1);
+    QCOMPARE(m_fx->boxes.lastIcon(), MsgIcon::Exclamation);
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("Lütfen bir banka seçin."));
     QCOMPARE(w.numbers(), QStringList{"zr-1"});
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("300,00"));
 }
@@ -225,13 +215,9 @@ void TestBankaRapor::failedStatement()
     QVERIFY(w.frm.load());
     w.choose(QStringLiteral("Ziraat"));
     w.run();
-    m_db->db().Execute(QStringLiteral("DROP TABLE Firmalar"));
+    m_fx->db.db().Execute(QStringLiteral("DROP TABLE Firmalar"));
     w.run();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Banka raporu hatası: ");
-    QVERIFY2(m_boxes->lastText().startsWith(prefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().size() > prefix.size());
+    verifyOneCritical(m_fx->boxes, QStringLiteral("Banka raporu hatası: "));
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("300,00"));
 }
 
@@ -248,9 +234,9 @@ void TestBankaRapor::exportAfterChoosingAnotherBank()
     w.choose(QStringLiteral("Yapı Kredi'nin Bankası"));
     w.exportList();
 
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Information);
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("ID hariç veriler Excel'e aktarıldı."));
+    QCOMPARE(m_fx->boxes.boxes.size(), 1);
+    QCOMPARE(m_fx->boxes.lastIcon(), MsgIcon::Information);
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("ID hariç veriler Excel'e aktarıldı."));
     QCOMPARE(sandbox.opened.size(), 1);
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
@@ -260,9 +246,7 @@ void TestBankaRapor::exportAfterChoosingAnotherBank()
         QVERIFY(!book.cell(cell).value("bold").toBool());
         QVERIFY(book.cell(cell).value("color").isNull());
     }
-    QCOMPARE(book.text("A2"), QStringLiteral("ÇEK TİPİ"));
-    QCOMPARE(book.text("N2"), QStringLiteral("AÇIKLAMA"));
-    QCOMPARE(book.cellsInRow(2).size(), 14);
+    verifyTitleRow(book, exportedChequeTitles());
     QCOMPARE(rowTexts(book, 3), (QStringList{"Alınan Çek", "Beklemede", "01.11.2025", "15.11.2025", "3", "ak-yeni",
                                              "1.500,00", "Akbank", "Ankara", "Kızılay", "TR12"}));
     QCOMPARE(book.text("F6"), QStringLiteral("ak-tarihsiz"));
@@ -277,35 +261,27 @@ void TestBankaRapor::exportWithThePrompt()
     Window w;
     QVERIFY(w.frm.load());
     w.exportList();
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("ID hariç veriler Excel'e aktarıldı."));
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("ID hariç veriler Excel'e aktarıldı."));
     QCOMPARE(sandbox.opened.size(), 1);
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
     QCOMPARE(rowTexts(book, 1), (QStringList{"BANKA ADI: Lütfen banka seçin", "TOPLAM: 0,00"}));
-    QCOMPARE(book.cellsInRow(2).size(), 14);
+    verifyTitleRow(book, exportedChequeTitles());
     QCOMPARE(book.maxRow(), 2);
 }
 
 void TestBankaRapor::exportFailure()
 {
-    ExportSandbox sandbox;
-    sandbox.openSucceeds = false;
     Window w;
     QVERIFY(w.frm.load());
-    w.exportList();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Excel aktarımı hatası: ");
-    QVERIFY2(m_boxes->lastText().startsWith(prefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().size() > prefix.size());
-    QCOMPARE(sandbox.files(), QStringList());
+    verifyFailedExport(w.button("cmdExcelAktar"), m_fx->boxes, QStringLiteral("Excel aktarımı hatası: "));
 }
 
 // KAPAT is not shown, so Esc leaves the window open; the close box saves the widths into
 // Bankaform_sutun_genislikleri.txt and the next opening restores them.
 void TestBankaRapor::closeBoxKeepsWidths()
 {
-    const QString file = QDir(m_db->folder()).filePath(QStringLiteral("Bankaform_sutun_genislikleri.txt"));
+    const QString file = QDir(m_fx->db.folder()).filePath(QStringLiteral("Bankaform_sutun_genislikleri.txt"));
     {
         Window w;
         QVERIFY(w.frm.load());
@@ -328,22 +304,14 @@ void TestBankaRapor::openerReadsTheBanksAfresh()
 {
     addFixture();
     QStringList seen;
-    for (int opening = 0; opening < 2; ++opening) {
-        onNextModal([&](QDialog *d) {
-            auto *frm = qobject_cast<BankaRaporFrm *>(d);
-            if (!frm)
-                return int(QDialog::Rejected);
-            auto *banks = frm->findChild<QComboBox *>(QStringLiteral("cmbBankaSec"));
-            seen << QString::number(banks->count()) + (frm->windowState() & Qt::WindowMaximized ? "max" : "")
-                    + QString::number(banks->currentIndex()) + frm->totalLabel()->text();
-            banks->setCurrentIndex(1);
-            QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
-            m_db->addBank(QStringLiteral("Yeni Banka"));
-            frm->close();
-            return int(QDialog::Rejected);
-        });
-        OpenBankaRapor(nullptr);
-    }
+    openThroughOpener<BankaRaporFrm>(OpenBankaRapor, [&](BankaRaporFrm *frm) {
+        auto *banks = frm->findChild<QComboBox *>(QStringLiteral("cmbBankaSec"));
+        seen << QString::number(banks->count()) + (frm->windowState() & Qt::WindowMaximized ? "max" : "")
+                + QString::number(banks->currentIndex()) + frm->totalLabel()->text();
+        banks->setCurrentIndex(1);
+        QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
+        m_fx->db.addBank(QStringLiteral("Yeni Banka"));
+    });
     QCOMPARE(seen, (QStringList{"6max00,00", "7max00,00"}));
 }
 

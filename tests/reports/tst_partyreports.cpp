@@ -119,10 +119,9 @@ private:
     long long cheque(const QString &number, const QDate &issued, const QString &firm, const QString &endorser,
                      const QString &amount, const QString &type = QStringLiteral("Alınan Çek"),
                      const QString &status = QStringLiteral("Beklemede"));
-    QString widthFilePath(const Kind &k) const { return QDir(m_db->folder()).filePath(k.widthFile); }
+    QString widthFilePath(const Kind &k) const { return QDir(m_fx->db.folder()).filePath(k.widthFile); }
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<FakeMessages> m_boxes;
+    std::unique_ptr<ReportFixture> m_fx;
     QMap<QString, long long> m_firm, m_endorser;
 };
 
@@ -133,20 +132,14 @@ void TestPartyReports::initTestCase()
 
 void TestPartyReports::init()
 {
-    Clock::setNow(QDateTime(kToday, QTime(16, 40)));
-    m_db = std::make_unique<TestDatabase>();
-    m_boxes = std::make_unique<FakeMessages>();
+    m_fx = std::make_unique<ReportFixture>(QDateTime(kToday, QTime(16, 40)));
     m_firm.clear();
     m_endorser.clear();
 }
 
 void TestPartyReports::cleanup()
 {
-    resetModal();
-    m_boxes.reset();
-    m_db.reset();
-    Clock::setNow(QDateTime());
-    Program::setEndHandler(nullptr);
+    m_fx.reset();
 }
 
 long long TestPartyReports::cheque(const QString &number, const QDate &issued, const QString &firm,
@@ -162,15 +155,15 @@ long long TestPartyReports::cheque(const QString &number, const QDate &issued, c
     c.type = type;
     c.status = status;
     c.due = kToday.addDays(10);
-    return m_db->addCheque(c);
+    return m_fx->db.addCheque(c);
 }
 
 void TestPartyReports::addFixture()
 {
     for (const char *name : {"Zeytin Ltd", "Alfa AŞ", "Çınar"})
-        m_firm[QString::fromUtf8(name)] = m_db->addFirm(QString::fromUtf8(name));
+        m_firm[QString::fromUtf8(name)] = m_fx->db.addFirm(QString::fromUtf8(name));
     for (const char *name : {"Veli", "Ayşe", "Şule"})
-        m_endorser[QString::fromUtf8(name)] = m_db->addEndorser(QString::fromUtf8(name));
+        m_endorser[QString::fromUtf8(name)] = m_fx->db.addEndorser(QString::fromUtf8(name));
     cheque("çınar-eski", QDate(2025, 1, 1), "Çınar", "Şule", "3");
     cheque("sınırda", kMonthAgo, "Alfa AŞ", "Ayşe", "100");
     cheque("tarihsiz", QDate(), "Alfa AŞ", "Ayşe", "1");
@@ -220,7 +213,7 @@ void TestPartyReports::openingState()
         QCOMPARE(w.button("cmdTemizle")->text(), QStringLiteral("TEMİZLE"));
         QVERIFY(!w.button("cmdTemizle")->isHidden());
     }
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 void TestPartyReports::partyFilter_data()
@@ -305,7 +298,7 @@ void TestPartyReports::runs()
     w.bas()->setDate(from);
     w.bit()->setDate(to);
     w.run();
-    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->lastText()));
+    QVERIFY2(m_fx->boxes.boxes.isEmpty(), qPrintable(m_fx->boxes.lastText()));
     QTEST(w.numbers(), "numbers");
     QTEST(columnTexts(*w.frm, k.partyColumn), "parties");
     QTEST(w.frm->totalLabel()->text(), "total");
@@ -318,20 +311,18 @@ void TestPartyReports::partyListUnreadable()
     const Kind k = kindOf(QTest::currentDataTag());
     addFixture();
     const QString table = k.firm ? QStringLiteral("Firmalar") : QStringLiteral("CiroEdenler");
-    m_db->db().Execute(QStringLiteral("ALTER TABLE %1 RENAME TO Uzakta").arg(table));
+    m_fx->db.db().Execute(QStringLiteral("ALTER TABLE %1 RENAME TO Uzakta").arg(table));
     Window w(k);
     QVERIFY(w.frm->load());
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    QVERIFY2(m_boxes->lastText().startsWith(k.errorPrefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().contains(table));
+    verifyOneCritical(m_fx->boxes, k.errorPrefix);
+    QVERIFY(m_fx->boxes.lastText().contains(table));
     QCOMPARE(entries(w.parties()), QStringList{k.prompt});
     QCOMPARE(w.parties()->currentIndex(), 0);
 
-    m_db->db().Execute(QStringLiteral("ALTER TABLE Uzakta RENAME TO %1").arg(table));
-    m_boxes->clear();
+    m_fx->db.db().Execute(QStringLiteral("ALTER TABLE Uzakta RENAME TO %1").arg(table));
+    m_fx->boxes.clear();
     w.run();
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
     QCOMPARE(w.numbers(), (QStringList{"bugün", "tarafsız", "orta", "sınırda"}));
 }
 
@@ -342,12 +333,9 @@ void TestPartyReports::failedStatement()
     Window w(k);
     QVERIFY(w.frm->load());
     w.run();
-    m_db->db().Execute(QStringLiteral("DROP TABLE Bankalar"));
+    m_fx->db.db().Execute(QStringLiteral("DROP TABLE Bankalar"));
     w.run();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    QVERIFY2(m_boxes->lastText().startsWith(k.errorPrefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().size() > k.errorPrefix.size());
+    verifyOneCritical(m_fx->boxes, k.errorPrefix);
     QCOMPARE(w.frm->totalLabel()->text(), QStringLiteral("1.390,50"));
 }
 
@@ -361,9 +349,9 @@ void TestPartyReports::exportBeforeAnyRun()
     QVERIFY(w.frm->load());
     w.click("cmdExcelAktar");
 
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Information);
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("VERİLER Excel'e AKTARILDI."));
+    QCOMPARE(m_fx->boxes.boxes.size(), 1);
+    QCOMPARE(m_fx->boxes.lastIcon(), MsgIcon::Information);
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("VERİLER Excel'e AKTARILDI."));
     QCOMPARE(sandbox.opened.size(), 1);
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
@@ -381,10 +369,7 @@ void TestPartyReports::exportBeforeAnyRun()
         QVERIFY(book.cell(plain).value("color").isNull());
         QVERIFY(book.cell(plain).value("name").toString() != QStringLiteral("Arial"));
     }
-    QCOMPARE(book.cellsInRow(2).size(), 14);
-    QCOMPARE(book.text("A2"), QStringLiteral("ÇEK TİPİ"));
-    QCOMPARE(book.text("M2"), QStringLiteral("CİRO EDEN"));
-    QVERIFY(book.cell("M2").value("bold").toBool());
+    verifyTitleRow(book, exportedChequeTitles());
     QCOMPARE(book.maxRow(), 2);
 }
 
@@ -420,17 +405,9 @@ void TestPartyReports::exportShowsControlsAsTheyStand()
 void TestPartyReports::exportFailure()
 {
     const Kind k = kindOf(QTest::currentDataTag());
-    ExportSandbox sandbox;
-    sandbox.openSucceeds = false;
     Window w(k);
     QVERIFY(w.frm->load());
-    w.click("cmdExcelAktar");
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Excel AKTARIM HATASI: ");
-    QVERIFY2(m_boxes->lastText().startsWith(prefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().size() > prefix.size());
-    QCOMPARE(sandbox.files(), QStringList());
+    verifyFailedExport(w.button("cmdExcelAktar"), m_fx->boxes, QStringLiteral("Excel AKTARIM HATASI: "));
 }
 
 // TEMİZLE puts the opening filters back and lists every cheque: older than the range, after
@@ -449,7 +426,7 @@ void TestPartyReports::resetListsTheWholeRegister()
     QCOMPARE(w.numbers(), QStringList{"bugün"});
 
     w.click("cmdTemizle");
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
     QCOMPARE(w.numbers(), (QStringList{"yarın", "bugün", "tarafsız", "orta", "sınırda", "dışarıda", "çınar-eski",
                                        "tarihsiz"}));
     QCOMPARE(w.frm->totalLabel()->text(), QStringLiteral("1.409,50"));
@@ -494,11 +471,9 @@ void TestPartyReports::failedReset()
     QVERIFY(w.frm->load());
     Window::choose(w.parties(), QStringLiteral("Ayşe"));
     w.run();
-    m_db->db().Execute(QStringLiteral("DROP TABLE Bankalar"));
+    m_fx->db.db().Execute(QStringLiteral("DROP TABLE Bankalar"));
     w.click("cmdTemizle");
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    QVERIFY(m_boxes->lastText().startsWith(QStringLiteral("Ciro eden raporu hatası: ")));
+    verifyOneCritical(m_fx->boxes, QStringLiteral("Ciro eden raporu hatası: "));
     QCOMPARE(w.parties()->currentIndex(), 0);
     QCOMPARE(w.frm->totalLabel()->text(), QStringLiteral("100,00"));
 }
@@ -552,30 +527,20 @@ void TestPartyReports::openerShowsFreshMaximizedWindow()
     const Kind k = kindOf(QTest::currentDataTag());
     addFixture();
     QStringList seen;
-    for (int opening = 0; opening < 2; ++opening) {
-        onNextModal([&](QDialog *d) {
-            auto *frm = qobject_cast<PartyReportWindow *>(d);
-            if (!frm || frm->objectName() != k.window)
-                return int(QDialog::Rejected);
-            auto *parties = frm->findChild<QComboBox *>(k.list);
-            auto *from = frm->findChild<QDateEdit *>(QStringLiteral("dtpIslemBas"));
-            seen << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(int(bool(frm->windowState() & Qt::WindowMaximized)))
-                        .arg(parties->currentIndex())
-                        .arg(from->date().toString(Qt::ISODate))
-                        .arg(frm->listModel()->rowCount())
-                        .arg(frm->totalLabel()->text());
-            parties->setCurrentIndex(1);
-            from->setDate(QDate(2020, 1, 1));
-            QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
-            frm->close();
-            return int(QDialog::Rejected);
-        });
-        if (k.firm)
-            OpenFirmaRapor(nullptr);
-        else
-            OpenCiroEdenRapor(nullptr);
-    }
+    openThroughOpener<PartyReportWindow>(k.firm ? OpenFirmaRapor : OpenCiroEdenRapor, [&](PartyReportWindow *frm) {
+        auto *parties = frm->findChild<QComboBox *>(k.list);
+        auto *from = frm->findChild<QDateEdit *>(QStringLiteral("dtpIslemBas"));
+        QCOMPARE(frm->objectName(), k.window);
+        seen << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(int(bool(frm->windowState() & Qt::WindowMaximized)))
+                    .arg(parties->currentIndex())
+                    .arg(from->date().toString(Qt::ISODate))
+                    .arg(frm->listModel()->rowCount())
+                    .arg(frm->totalLabel()->text());
+        parties->setCurrentIndex(1);
+        from->setDate(QDate(2020, 1, 1));
+        QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
+    });
     QCOMPARE(seen, (QStringList{"1 0 2025-10-13 0 0,00", "1 0 2025-10-13 0 0,00"}));
 }
 
