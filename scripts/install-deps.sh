@@ -4,6 +4,7 @@
 set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
           libxlsxwriter-dev libsodium-dev python3-openpyxl xvfb xauth
+          libqrencode-dev zbar-tools
           libbenchmark-dev fonts-dejavu-core)
 missing=()
 for p in "${PACKAGES[@]}"; do

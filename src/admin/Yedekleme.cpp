@@ -76,17 +76,9 @@ void appendErrorLine(const QString &programFolder, QString description) noexcept
 // Creates the folder's last level when it is missing; the error's description, or "".
 QString ensureFolder(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (info.isDir())
+    const QString reason = Yedekleme::CreateFolder(folder);
+    if (reason.isEmpty())
         return {};
-    std::error_code ec;
-    if (info.exists())
-        ec = std::make_error_code(std::errc::not_a_directory);
-    else
-        std::filesystem::create_directory(fsPath(folder), ec);
-    if (!ec && QFileInfo(folder).isDir())
-        return {};
-    const QString reason = ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("?");
     return QStringLiteral("Yedek klasörü oluşturulamadı: %1: %2").arg(folder, reason);
 }
 
@@ -204,6 +196,21 @@ QString ReadBackupFolder(const QString &programFolder)
 bool SaveBackupFolder(const QString &programFolder, const QString &folder)
 {
     return IniFile::writeString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey, folder);
+}
+
+QString CreateFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    std::error_code ec;
+    if (info.exists())
+        ec = std::make_error_code(std::errc::not_a_directory);
+    else
+        std::filesystem::create_directory(fsPath(folder), ec);
+    if (!ec && QFileInfo(folder).isDir())
+        return {};
+    return ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("?");
 }
 
 void BackupDatabase(const QString &programFolder) noexcept

@@ -28,6 +28,10 @@ QString ReadBackupFolder(const QString &programFolder);
 // needed and keeps the file's other settings. Returns whether the file was written.
 bool SaveBackupFolder(const QString &programFolder, const QString &folder);
 
+// Creates the folder's last level when it is missing; its parent must exist. "" when the
+// folder is there afterwards, else the error's description.
+QString CreateFolder(const QString &folder);
+
 // Closes and releases Module1::DbConnection, then copies Malvoran.mdb of the program's
 // folder to the backup folder under BackupFileName(Clock::now()). The backup folder is
 // created when it is missing and its parent exists. The copy is made under a temporary

@@ -49,10 +49,15 @@ protected:
 
 } // namespace
 
-void OpenHomePage()
+QString HomePageAddress()
 {
     const QByteArray env = qgetenv("MALVORAN_HOME_PAGE");
-    Desktop::open(env.isEmpty() ? QStringLiteral(MALVORAN_HOME_PAGE_DEFAULT) : QString::fromUtf8(env));
+    return env.isEmpty() ? QStringLiteral(MALVORAN_HOME_PAGE_DEFAULT) : QString::fromUtf8(env);
+}
+
+void OpenHomePage()
+{
+    Desktop::open(HomePageAddress());
 }
 
 GirisFrm::GirisFrm(QWidget *parent)

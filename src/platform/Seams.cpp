@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
@@ -12,6 +14,7 @@ Modal::Runner g_runner;
 QDateTime g_fixedNow;
 Program::EndHandler g_endHandler;
 Desktop::Opener g_opener;
+FolderChooser::Chooser g_chooser;
 } // namespace
 
 int Modal::exec(QDialog *dialog)
@@ -65,4 +68,24 @@ bool Desktop::open(const QString &fileOrUrl)
 void Desktop::setOpener(Opener opener)
 {
     g_opener = std::move(opener);
+}
+
+QString FolderChooser::choose(QWidget *parent, const QString &title, const QString &startFolder)
+{
+    if (g_chooser)
+        return g_chooser(title, startFolder);
+    // A folder that does not exist yet (the default before the first backup) opens the
+    // chooser at what exists of its path rather than at some unrelated folder.
+    QString start = QDir::cleanPath(QDir::fromNativeSeparators(startFolder));
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString up = QFileInfo(start).path();
+        start = (up == start) ? QString() : up;
+    }
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    return QDir::toNativeSeparators(chosen);
+}
+
+void FolderChooser::setChooser(Chooser chooser)
+{
+    g_chooser = std::move(chooser);
 }

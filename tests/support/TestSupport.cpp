@@ -44,6 +44,19 @@ void resetModal()
     Modal::setRunner(nullptr);
 }
 
+bool driveModal(const std::function<void()> &opener, const std::function<void(QDialog *)> &drive)
+{
+    bool stillOpen = false;
+    onNextModal([&](QDialog *d) {
+        d->show();
+        drive(d);
+        stillOpen = d->isVisible();
+        return d->result();
+    });
+    opener();
+    return stillOpen;
+}
+
 TestDatabase::TestDatabase()
 {
     Module1::DbConnection.reset();

@@ -76,6 +76,9 @@ void initTestEnvironment();
 // Runs fn on the next modal dialog instead of exec(); fn returns the dialog's result.
 void onNextModal(std::function<int(QDialog *)> fn);
 void resetModal();
+// Runs `opener`, which opens one modal dialog: the dialog is shown and `drive` runs on it
+// in place of exec(). Whether the dialog was still open when `drive` returned.
+bool driveModal(const std::function<void()> &opener, const std::function<void(QDialog *)> &drive);
 
 class AnaFormfrm;
 // Runs the main window's load step, logging in through the real login window.
