@@ -1,6 +1,7 @@
 #include "login/FirstAccountDialog.h"
 
 #include "platform/MessageService.h"
+#include "ui/FocusLineEdit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,10 +21,10 @@ FirstAccountDialog::FirstAccountDialog(QWidget *parent)
                             this);
     layout->addWidget(info);
     auto *form = new QFormLayout;
-    m_password = new QLineEdit(this);
+    m_password = new FocusLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtYeniSifre"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_repeat = new QLineEdit(this);
+    m_repeat = new FocusLineEdit(this);
     m_repeat->setObjectName(QStringLiteral("txtYeniSifreTekrar"));
     m_repeat->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Şifre"), m_password);

@@ -100,7 +100,6 @@ GirisFrm::GirisFrm(QWidget *parent)
     txtSifre->setObjectName(QStringLiteral("txtSifre"));
     txtSifre->setEchoMode(QLineEdit::Password);
     txtSifre->setAlignment(Qt::AlignCenter);
-    txtSifre->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
 
     layout->addWidget(txtSifre);
 
