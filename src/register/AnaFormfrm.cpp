@@ -357,6 +357,9 @@ void AnaFormfrm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     }
     connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("bankaraporumnu")), &QAction::triggered, this, [] { OpenBankaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("firmarasporumnu")), &QAction::triggered, this, [] { OpenFirmaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("ciroedenmnu")), &QAction::triggered, this, [] { OpenCiroEdenRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("vadesiyaklasanmnu")), &QAction::triggered, this,
             [] { OpenVadesiYaklasanRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("vadesigecmismnu")), &QAction::triggered, this,
