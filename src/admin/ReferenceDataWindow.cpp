@@ -6,6 +6,7 @@
 #include "ui/ButtonStyle.h"
 #include "platform/MessageService.h"
 #include "ui/FocusLineEdit.h"
+#include "ui/TypingLimit.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -53,7 +54,7 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
     m_nameBox = new FocusLineEdit(frame);
     m_nameBox->setObjectName(design.nameBoxName);
     m_nameBox->setFont(tahoma(11.25, true));
-    m_nameBox->setMaxLength(50);
+    TypingLimit::install(m_nameBox, 50);
     m_nameBox->setGeometry(twips(150), twips(510), twips(7965), twips(375));
     // Enter in the box adds the name here and goes no further, so the default button does
     // not add it a second time.

@@ -2,6 +2,7 @@
 
 #include "data/Module1.h"
 #include "data/PasswordHash.h"
+#include "login/FirstAccountDialog.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "ui/FocusLineEdit.h"
@@ -162,6 +163,8 @@ void GirisFrm::load()
 {
     setWindowTitle(QStringLiteral("OTURUM AÇ"));
     txtSifre->setEchoMode(QLineEdit::Password);
+    // The first opening may have to make the file; its first account's password is asked here.
+    Module1::SetFirstPasswordSource(&FirstAccountDialog::ask);
     FillLoginUsers();
     // The name is usually chosen already; the password is what the user types first.
     txtSifre->setFocus();

@@ -34,6 +34,8 @@ void setEndHandler(EndHandler handler);  // tests record the end instead
 namespace Desktop {
 // Opens a file or an address with the desktop's program for it; false when nothing opened it.
 bool open(const QString &fileOrUrl);
+// The same; on failure `failure` (when given) receives a description of why, when known.
+bool open(const QString &fileOrUrl, QString *failure);
 using Opener = std::function<bool(const QString &)>;
 void setOpener(Opener opener);
 } // namespace Desktop

@@ -61,6 +61,7 @@ TestDatabase::TestDatabase()
 {
     Module1::DbConnection.reset();
     Module1::SetProgramFolder(m_dir.path());
+    Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
     FakeMessages quiet;  // the creation's success box
     Module1::OpenConnection();
 }

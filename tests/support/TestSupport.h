@@ -90,3 +90,19 @@ bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
+
+#include <QApplication>
+#include <QTest>
+
+// The main of a test file whose tests start the test program itself as a second process:
+// started as `program <mode> <argument>`, it runs child(argument) and ends; otherwise the tests.
+template <typename Test>
+int testMainWithChild(int argc, char *argv[], const char *mode, int (*child)(const QString &argument))
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], mode) == 0)
+        return child(QString::fromLocal8Bit(argv[2]));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
