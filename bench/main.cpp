@@ -20,6 +20,9 @@
 #include "platform/StartUp.h"
 #include "register/AnaFormfrm.h"
 #include "reports/ReportWindow.h"
+#include "reports/BankaRaporFrm.h"
+#include "reports/CiroEdenRaporFrm.h"
+#include "reports/FirmaRaporFrm.h"
 #include "reports/VadeRaporFrm.h"
 #include "reports/VadesiGecmisRaporFrm.h"
 #include "reports/VadesiYaklasanRaporFrm.h"
@@ -459,6 +462,9 @@ const ReportCase kReports[] = {
     {"VadeRaporFrm", makeReport<VadeRaporFrm>, "dtpBas=2019-01-01;dtpBit=2026-12-31"},
     {"VadesiYaklasanRaporFrm", makeReport<VadesiYaklasanRaporFrm>, "txtGunSayisi=9e3", "cmdRaporAl", "2019-01-01"},
     {"VadesiGecmisRaporFrm", makeReport<VadesiGecmisRaporFrm>, "", "cmdRaporYenile"},
+    {"BankaRaporFrm", makeReport<BankaRaporFrm>, "cmbBankaSec=#1"},
+    {"FirmaRaporFrm", makeReport<FirmaRaporFrm>, "dtpIslemBas=2019-01-01;dtpIslemBit=2026-12-31"},
+    {"CiroEdenRaporFrm", makeReport<CiroEdenRaporFrm>, "dtpIslemBas=2019-01-01;dtpIslemBit=2026-12-31"},
 };
 
 // A report that cannot be measured; the others still are.
@@ -524,7 +530,7 @@ void measureReport(const ReportCase &rc, Session &session, BareDb &bare, long lo
         throw ReportFailure{QStringLiteral("the fill ran no statement")};
 
     std::vector<long long> bareRows(statements.size());
-    const auto [p, b] = measure(repsFor(n, 11, 7, 5), fill, [&] {
+    const auto [p, b] = measure(repsFor(n, 11, 9, 5), fill, [&] {
         for (size_t i = 0; i < statements.size(); ++i)
             bareRows[i] = bare.run(statements[i].first, statements[i].second);
     });
