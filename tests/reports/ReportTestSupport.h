@@ -6,6 +6,7 @@
 #include "platform/Seams.h"
 #include "reports/ReportWindow.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -64,6 +65,15 @@ inline QStringList columnTexts(const ReportWindow &window, int column)
     for (int r = 0; r < window.listModel()->rowCount(); ++r)
         texts << window.listModel()->text(r, column);
     return texts;
+}
+
+// The entries of a drop-down list, top to bottom.
+inline QStringList comboEntries(const QComboBox *combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
 }
 
 // Column indexes of the 15-column list.
