@@ -186,7 +186,7 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     auto *cmdCiroEdenYonetimi = place(makeButton(panel, "cmdCiroEdenYonetimi", QStringLiteral("Ciro Eden Yönetimi")), 0, 5);
     auto *cmdBankaIlYonetimi = place(makeButton(panel, "cmdBankaIlYonetimi", QStringLiteral("Banka İl Yönetimi")), 0, 6);
     auto *cmdExcelAktar = place(makeButton(panel, "cmdExcelAktar", QStringLiteral("Excel'e Aktar")), 1, 0);
-    place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
+    auto *cmdRaporla = place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
     cmdSuperAdmin = place(makeButton(panel, "cmdSuperAdmin", QStringLiteral("SÜPER ADMİN")), 1, 2);
     cmdSuperAdmin->setVisible(false);  // the load step decides
     place(makeButton(panel, "Button3", QStringLiteral("Yedekleme")), 1, 3);
@@ -198,6 +198,7 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     connect(cmdSil, &QPushButton::clicked, this, &AnaFormfrm::DeleteSelectedCheque);
     connect(cmdDuzenle, &QPushButton::clicked, this, &AnaFormfrm::EditSelectedCheque);
     connect(cmdExcelAktar, &QPushButton::clicked, this, &AnaFormfrm::ExportListToExcel);
+    connect(cmdRaporla, &QPushButton::clicked, this, [this] { OpenRaporlamalar(this); });
     connect(Button2, &QPushButton::clicked, this, &AnaFormfrm::ExitProgram);
     connect(cmdBankaEkle, &QPushButton::clicked, this, [this] { OpenBankaEkle(this); });
     connect(cmdFirmaYonetimi, &QPushButton::clicked, this, [this] { OpenFirmaYonetimi(this); });
@@ -351,6 +352,9 @@ void AnaFormfrm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     }
     connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("kasaraporumnu")), &QAction::triggered, this, [] { OpenKasaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("kullanicirapormnu")), &QAction::triggered, this,
+            [] { OpenKullaniciRapor(nullptr); });
 
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));

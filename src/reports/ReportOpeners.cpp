@@ -1,8 +1,28 @@
 #include "reports/ReportOpeners.h"
 
+#include "platform/Seams.h"
+#include "reports/KasaRaporFrm.h"
+#include "reports/KullaniciRaporFrm.h"
 #include "reports/VadeRaporFrm.h"
+#include "reports/raporlamalarfrm.h"
 
 void OpenVadeRapor(QWidget *parent)
 {
     OpenReportWindow<VadeRaporFrm>(parent);
+}
+
+void OpenKasaRapor(QWidget *parent)
+{
+    OpenReportWindow<KasaRaporFrm>(parent);
+}
+
+void OpenKullaniciRapor(QWidget *parent)
+{
+    OpenReportWindow<KullaniciRaporFrm>(parent);
+}
+
+void OpenRaporlamalar(QWidget *parent)
+{
+    raporlamalarfrm launcher(parent);
+    Modal::exec(&launcher);
 }

@@ -5,3 +5,7 @@
 class QWidget;
 
 void OpenVadeRapor(QWidget *parent);
+void OpenKasaRapor(QWidget *parent);
+void OpenKullaniciRapor(QWidget *parent);
+// The report launcher, modal; nothing afterwards.
+void OpenRaporlamalar(QWidget *parent);
