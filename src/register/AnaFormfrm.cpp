@@ -352,6 +352,10 @@ void AnaFormfrm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     }
     connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("vadesiyaklasanmnu")), &QAction::triggered, this,
+            [] { OpenVadesiYaklasanRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("vadesigecmismnu")), &QAction::triggered, this,
+            [] { OpenVadesiGecmisRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("kasaraporumnu")), &QAction::triggered, this, [] { OpenKasaRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("kullanicirapormnu")), &QAction::triggered, this,
             [] { OpenKullaniciRapor(nullptr); });

@@ -4,11 +4,23 @@
 #include "reports/KasaRaporFrm.h"
 #include "reports/KullaniciRaporFrm.h"
 #include "reports/VadeRaporFrm.h"
+#include "reports/VadesiGecmisRaporFrm.h"
+#include "reports/VadesiYaklasanRaporFrm.h"
 #include "reports/raporlamalarfrm.h"
 
 void OpenVadeRapor(QWidget *parent)
 {
     OpenReportWindow<VadeRaporFrm>(parent);
+}
+
+void OpenVadesiYaklasanRapor(QWidget *parent)
+{
+    OpenReportWindow<VadesiYaklasanRaporFrm>(parent);
+}
+
+void OpenVadesiGecmisRapor(QWidget *parent)
+{
+    OpenReportWindow<VadesiGecmisRaporFrm>(parent);
 }
 
 void OpenKasaRapor(QWidget *parent)

@@ -5,6 +5,8 @@
 class QWidget;
 
 void OpenVadeRapor(QWidget *parent);
+void OpenVadesiYaklasanRapor(QWidget *parent);
+void OpenVadesiGecmisRapor(QWidget *parent);
 void OpenKasaRapor(QWidget *parent);
 void OpenKullaniciRapor(QWidget *parent);
 // The report launcher, modal; nothing afterwards.

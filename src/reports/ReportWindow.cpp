@@ -98,6 +98,14 @@ QString ReportWindow::DaysToDue(const DbValue &due, const QDate &today)
     return QString::number(today.daysTo(date));
 }
 
+QString ReportWindow::DaysOverdue(const DbValue &due, const QDate &today)
+{
+    const QDate date = due.toDate();
+    if (due.isNull() || !date.isValid())
+        return {};
+    return QString::number(qint32(date.daysTo(today))) + QStringLiteral(" gün önce");
+}
+
 QString ReportWindow::ReportStatement(const QString &where, const QString &orderBy)
 {
     QString sql = SqlTexts::ReportQuery();

@@ -97,6 +97,8 @@ public:
 
     // Whole calendar days from `today` to the due date ("0", "12", "-3"); "" without one.
     static QString DaysToDue(const DbValue &due, const QDate &today);
+    // Whole calendar days from the due date to `today`, then " gün önce" ("12 gün önce"); "" without one.
+    static QString DaysOverdue(const DbValue &due, const QDate &today);
     // ReportQuery, then "WHERE " and the condition unless it is empty, then the order.
     static QString ReportStatement(const QString &where, const QString &orderBy);
     // Empties the list, adds the entries and chooses the first.

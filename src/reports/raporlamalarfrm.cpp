@@ -62,8 +62,8 @@ raporlamalarfrm::raporlamalarfrm(QWidget *parent)
         {"cmdBankaRaporu", QStringLiteral("Banka Raporu"), nullptr},
         {"cmdFirmaRaporu", QStringLiteral("Firma Raporu"), nullptr},
         {"cmdCiroEdenRaporu", QStringLiteral("Ciro Eden Raporu"), nullptr},
-        {"cmdVadesiYaklasan", QStringLiteral("Vadesi Yaklaşan Çekler Raporu"), nullptr},
-        {"cmdVadesiGecmis", QStringLiteral("Vadesi Geçmiş Çekler Raporu"), nullptr},
+        {"cmdVadesiYaklasan", QStringLiteral("Vadesi Yaklaşan Çekler Raporu"), OpenVadesiYaklasanRapor},
+        {"cmdVadesiGecmis", QStringLiteral("Vadesi Geçmiş Çekler Raporu"), OpenVadesiGecmisRapor},
         {"cmdKasaRaporu", QStringLiteral("Kasa Raporu"), OpenKasaRapor},
         {"cmdKullaniciRapor", QStringLiteral("Kullanıcı Raporları"), OpenKullaniciRapor},
     };

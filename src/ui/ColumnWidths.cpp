@@ -1,11 +1,12 @@
 #include "ui/ColumnWidths.h"
 
+#include "data/NumberText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTableView>
 #include <cmath>
 
@@ -29,34 +30,12 @@ QByteArray formatTwips(float twips)
     return text.toLocal8Bit();
 }
 
-// The number at the start of the text, with '.' as the decimal point whatever the
-// system's settings: leading blanks are skipped and reading stops at the first
-// character that cannot continue the number; no number gives 0.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[ \\t]*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[EeDd]([+-]?\\d+))?"));
-    const QRegularExpressionMatch m = number.match(text);
-    const QString whole = m.captured(2);
-    const QString fraction = m.captured(3);
-    if (whole.isEmpty() && fraction.isEmpty())
-        return 0;
-    QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
-    if (!fraction.isEmpty())
-        plain += QLatin1Char('.') + fraction;
-    if (!m.captured(4).isEmpty())
-        plain += QLatin1Char('e') + m.captured(4);
-    return plain.toDouble();
-}
-
 // The width a line gives, when it gives one the grid can take.
 bool widthFromLine(const QString &line, double *twips)
 {
-    bool isNumber = false;
-    QLocale().toDouble(line.trimmed(), &isNumber);
-    if (!isNumber)
+    if (!NumberText::IsNumeric(line))
         return false;
-    const double value = leadingNumber(line);
+    const double value = NumberText::Val(line);
     if (!std::isfinite(value) || value < 0 || value > ColumnWidths::MaxTwips)
         return false;
     *twips = value;

@@ -144,6 +144,8 @@ private slots:
         QTest::newRow("Banka il") << "cmdBankaIlYonetimi" << "BankaIlYonetimFrm";
         QTest::newRow("Banka il menu") << "bankailmnu" << "BankaIlYonetimFrm";
         QTest::newRow("Vade raporu menu") << "vadetarihimnu" << "VadeRaporFrm";
+        QTest::newRow("Vadesi yaklaşan menu") << "vadesiyaklasanmnu" << "VadesiYaklasanRaporFrm";
+        QTest::newRow("Vadesi geçmiş menu") << "vadesigecmismnu" << "VadesiGecmisRaporFrm";
     }
     void openers()
     {

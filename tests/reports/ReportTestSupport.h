@@ -2,11 +2,14 @@
 // What the report tests share: a temporary folder per test for the exports, and the
 // list's texts. Workbooks are read back with the shared independent reader.
 
+#include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "platform/Seams.h"
 #include "reports/ReportWindow.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -15,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace ReportTest {
@@ -74,6 +78,138 @@ inline QStringList comboEntries(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         list << combo->itemText(i);
     return list;
+}
+
+// What a report test starts from: a fixed now, a fresh database and recorded message boxes;
+// the clock, the modal runner and the end handler are put back afterwards.
+struct ReportFixture {
+    explicit ReportFixture(const QDateTime &now) { Clock::setNow(now); }
+    ~ReportFixture()
+    {
+        resetModal();
+        Clock::setNow(QDateTime());
+        Program::setEndHandler(nullptr);
+    }
+    TestDatabase db;
+    FakeMessages boxes;
+};
+
+// Opens a report through its opener `times` times; `check` runs on each window shown, which is
+// then closed (its unload step saves the widths).
+template <class Frm>
+void openThroughOpener(void (*opener)(QWidget *), const std::function<void(Frm *)> &check, int times = 2)
+{
+    for (int opening = 0; opening < times; ++opening) {
+        bool shown = false;
+        onNextModal([&](QDialog *d) {
+            shown = true;
+            auto *frm = qobject_cast<Frm *>(d);
+            [&] {
+                QVERIFY2(frm, qPrintable(d->objectName()));
+                check(frm);
+            }();
+            d->close();
+            return int(QDialog::Rejected);
+        });
+        opener(nullptr);
+        QVERIFY(shown);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// A report whose KAPAT button is shown: Esc clicks it, the widths go into the window's file and
+// come back at the next opening.
+template <class Frm>
+void verifyEscKeepsWidths(const QString &programFolder, const QString &widthFile)
+{
+    {
+        Frm frm;
+        QVERIFY(frm.load());
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.list()->setColumnWidth(5, 230);
+        QTest::keyClick(frm.list(), Qt::Key_Escape);
+        QVERIFY(!frm.isVisible());
+    }
+    QVERIFY(QFile::exists(QDir(programFolder).filePath(widthFile)));
+    Frm again;
+    QVERIFY(again.load());
+    QCOMPARE(again.list()->columnWidth(5), 230);
+}
+
+// One message box so far: the critical icon, the prefix and a description after it.
+inline void verifyOneCritical(const FakeMessages &boxes, const QString &prefix)
+{
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+    QVERIFY2(boxes.lastText().startsWith(prefix), qPrintable(boxes.lastText()));
+    QVERIFY(boxes.lastText().size() > prefix.size());
+}
+
+// An export whose workbook no program takes: the report's error message alone, no file left.
+inline void verifyFailedExport(QAbstractButton *excelButton, FakeMessages &boxes, const QString &prefix)
+{
+    ExportSandbox sandbox;
+    sandbox.openSucceeds = false;
+    boxes.clear();
+    QTest::mouseClick(excelButton, Qt::LeftButton);
+    verifyOneCritical(boxes, prefix);
+    QCOMPARE(sandbox.files(), QStringList());
+}
+
+// Adds a cheque to the fixture with the fields the report tests vary.
+inline long long addDueCheque(TestDatabase &db, const QString &number, const QDate &due,
+                              const QDate &issued = QDate(2025, 10, 1),
+                              const QString &status = QStringLiteral("Beklemede"),
+                              const QString &amount = QStringLiteral("100"),
+                              const QString &type = QStringLiteral("Alınan Çek"))
+{
+    TestDatabase::Cheque c;
+    c.number = number;
+    c.due = due;
+    c.issued = issued;
+    c.type = type;
+    c.status = status;
+    c.amount = amount;
+    return db.addCheque(c);
+}
+
+// The texts of one sheet row's written cells, left to right.
+inline QStringList rowTexts(const Book &book, int row)
+{
+    QStringList texts;
+    for (const QString &address : book.cellsInRow(row))
+        texts << book.text(address);
+    return texts;
+}
+
+// The titles of the 15-column list's exported columns 2 to 15, as row 2 holds them.
+inline QStringList exportedChequeTitles()
+{
+    return {"ÇEK TİPİ", "DURUM", "İŞLEM TARİHİ", "VADE TARİHİ", "VADEYE KALAN GÜN", "ÇEK NO", "TUTAR",
+            "FİRMA", "BANKA", "BANKA İL", "BANKA ŞUBE", "İBAN", "CİRO EDEN", "AÇIKLAMA"};
+}
+
+// Row 2: the given titles from A2, each bold.
+inline void verifyTitleRow(const Book &book, const QStringList &titles)
+{
+    QCOMPARE(book.cellsInRow(2).size(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString address = columnLetter(i + 1) + QStringLiteral("2");
+        QCOMPARE(book.text(address), titles[i]);
+        QVERIFY(book.cell(address).value("bold").toBool());
+    }
+}
+
+// A total cell in the reports' green: Arial 10, not bold, RGB(15, 155, 65).
+inline void verifyGreenTotal(const Book &book, const QString &address)
+{
+    const QJsonObject cell = book.cell(address);
+    QCOMPARE(cell.value("name").toString(), QStringLiteral("Arial"));
+    QCOMPARE(cell.value("size").toDouble(), 10.0);
+    QVERIFY(!cell.value("bold").toBool());
+    QCOMPARE(cell.value("color").toString().right(6), QStringLiteral("0F9B41"));
 }
 
 // Column indexes of the 15-column list.

@@ -55,7 +55,8 @@ private slots:
     void startAfterEndAndRowTexts();
     void failedStatementKeepsTotals();
     void exportAllSevenColumns();
-    void exportEmptyListAndFailure();
+    void exportEmptyList();
+    void exportFailure();
     void closeBoxKeepsWidthsEscDoesNot();
     void openerStartsFromDefaults();
 
@@ -75,8 +76,7 @@ private:
     long long cheque(const QString &number, const QDate &issued, const QString &type, const QString &status,
                      const QString &amount = QStringLiteral("100"));
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<FakeMessages> m_boxes;
+    std::unique_ptr<ReportFixture> m_fx;
 };
 
 void TestKasaRapor::initTestCase()
@@ -86,32 +86,22 @@ void TestKasaRapor::initTestCase()
 
 void TestKasaRapor::init()
 {
-    Clock::setNow(QDateTime(kToday, QTime(9, 15)));
     // A table of a rule's cases needs no database.
     if (QTest::currentTestFunction() == QByteArrayView("incomeExpenseRule"))
         return;
-    m_db = std::make_unique<TestDatabase>();
-    m_boxes = std::make_unique<FakeMessages>();
+    m_fx = std::make_unique<ReportFixture>(QDateTime(kToday, QTime(9, 15)));
 }
 
 void TestKasaRapor::cleanup()
 {
-    resetModal();
-    m_boxes.reset();
-    m_db.reset();
-    Clock::setNow(QDateTime());
+    m_fx.reset();
 }
 
 long long TestKasaRapor::cheque(const QString &number, const QDate &issued, const QString &type,
                                 const QString &status, const QString &amount)
 {
-    TestDatabase::Cheque c;
-    c.number = number;
-    c.issued = issued;
-    c.type = type;
-    c.status = status;
-    c.amount = amount;
-    return m_db->addCheque(c);
+    // The due date plays no part in the cash book.
+    return addDueCheque(m_fx->db, number, QDate(2025, 4, 5), issued, status, amount, type);
 }
 
 void TestKasaRapor::openingState()
@@ -159,7 +149,7 @@ void TestKasaRapor::openingState()
         QVERIFY(value->styleSheet().contains(QStringLiteral("rgb(%1, %2, %3)").arg(e.text.red())
                                                   .arg(e.text.green()).arg(e.text.blue())));
     }
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // The range at opening runs from 30 days before today to today, both days included.
@@ -170,7 +160,7 @@ void TestKasaRapor::opensFilledForTheLast30Days()
     cheque(QStringLiteral("bugün"), kToday, kReceived, QStringLiteral("Tahsil Edildi"));
     cheque(QStringLiteral("yarın"), kToday.addDays(1), kReceived, QStringLiteral("Tahsil Edildi"));
     const long long undated = cheque(QStringLiteral("tarihsiz"), kToday, kReceived, QStringLiteral("Tahsil Edildi"));
-    m_db->db().Execute(QStringLiteral("UPDATE Cekler SET IslemTarihi = NULL WHERE ID = ?"),
+    m_fx->db.db().Execute(QStringLiteral("UPDATE Cekler SET IslemTarihi = NULL WHERE ID = ?"),
                        {DbValue::longValue(undated)});
     Window w;
     QVERIFY(w.frm.load());
@@ -230,7 +220,7 @@ void TestKasaRapor::rowsOfEveryTypeAndStatus()
         }
     }
     const long long nullType = cheque(QStringLiteral("tipsiz"), QDate(2025, 11, 2), kReceived, "Tahsil Edildi");
-    m_db->db().Execute(QStringLiteral("UPDATE Cekler SET CekTipi = NULL WHERE ID = ?"), {DbValue::longValue(nullType)});
+    m_fx->db.db().Execute(QStringLiteral("UPDATE Cekler SET CekTipi = NULL WHERE ID = ?"), {DbValue::longValue(nullType)});
     cheque(QStringLiteral("küçük harf"), QDate(2025, 11, 2), kIssued, QStringLiteral("iade edildi"));
     income << QString() << QString();
     expense << QString() << QString();
@@ -240,7 +230,7 @@ void TestKasaRapor::rowsOfEveryTypeAndStatus()
     QCOMPARE(w.column(CashIncome), income);
     QCOMPARE(w.column(CashExpense), expense);
     QCOMPARE(w.totals(), (QStringList{"20,00", "20,00", "0,00"}));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // The balance runs from 0 in date order, then ID; rows that count as neither repeat it; the last
@@ -272,7 +262,7 @@ void TestKasaRapor::balanceAndTotals()
     w.run();
     QCOMPARE(w.column(CashBalance), (QStringList{"1.000,00", "-750,25", "-650,25", "-650,25", "-630,15"}));
     QCOMPARE(w.totals(), (QStringList{"1.120,10", "1.750,25", "-630,15"}));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // Sums kept in the currency's ten-thousandths: amounts that a double cannot hold come out exact.
@@ -306,9 +296,7 @@ void TestKasaRapor::overflowIsAFailure()
     cheque(QStringLiteral("3"), QDate(2025, 11, 3), kReceived, QStringLiteral("Tahsil Edildi"),
            QStringLiteral("900000000000000"));
     w.run();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    QVERIFY2(m_boxes->lastText().startsWith(QStringLiteral("Kasa raporu hatası: ")), qPrintable(m_boxes->lastText()));
+    verifyOneCritical(m_fx->boxes, QStringLiteral("Kasa raporu hatası: "));
     QCOMPARE(w.column(CashNo), (QStringList{"1", "2"}));
     QCOMPARE(w.totals(), (QStringList{"10,00", "0,00", "10,00"}));
 }
@@ -319,22 +307,18 @@ void TestKasaRapor::nullAmount()
 {
     cheque(QStringLiteral("1"), QDate(2025, 11, 1), kReceived, QStringLiteral("Tahsil Edildi"), QStringLiteral("40"));
     const long long pending = cheque(QStringLiteral("2"), QDate(2025, 11, 2), kIssued, QStringLiteral("Ödendi"));
-    m_db->db().Execute(QStringLiteral("UPDATE Cekler SET Tutar = NULL WHERE ID = ?"), {DbValue::longValue(pending)});
+    m_fx->db.db().Execute(QStringLiteral("UPDATE Cekler SET Tutar = NULL WHERE ID = ?"), {DbValue::longValue(pending)});
     Window w;
     QVERIFY(w.frm.load());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
     QCOMPARE(w.column(CashBalance), (QStringList{"40,00", "40,00"}));
     QCOMPARE(w.totals(), (QStringList{"40,00", "0,00", "40,00"}));
 
     const long long counted = cheque(QStringLiteral("3"), QDate(2025, 11, 3), kIssued, QStringLiteral("İade Edildi"));
-    m_db->db().Execute(QStringLiteral("UPDATE Cekler SET Tutar = NULL WHERE ID = ?"), {DbValue::longValue(counted)});
+    m_fx->db.db().Execute(QStringLiteral("UPDATE Cekler SET Tutar = NULL WHERE ID = ?"), {DbValue::longValue(counted)});
     cheque(QStringLiteral("4"), QDate(2025, 11, 4), kReceived, QStringLiteral("Tahsil Edildi"), QStringLiteral("5"));
     w.run();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Kasa raporu hatası: ");
-    QVERIFY2(m_boxes->lastText().startsWith(prefix), qPrintable(m_boxes->lastText()));
-    QVERIFY(m_boxes->lastText().size() > prefix.size());
+    verifyOneCritical(m_fx->boxes, QStringLiteral("Kasa raporu hatası: "));
     QCOMPARE(w.column(CashNo), (QStringList{"1", "2"}));
     QCOMPARE(w.totals(), (QStringList{"40,00", "0,00", "40,00"}));
     QVERIFY(w.frm.isEnabled());
@@ -344,17 +328,17 @@ void TestKasaRapor::nullAmount()
 // and an empty firm for a cheque without one.
 void TestKasaRapor::startAfterEndAndRowTexts()
 {
-    const long long firm = m_db->addFirm(QStringLiteral("Öz Ticaret"));
+    const long long firm = m_fx->db.addFirm(QStringLiteral("Öz Ticaret"));
     TestDatabase::Cheque c;
     c.issued = QDate(2025, 11, 1);
     c.number = QStringLiteral("firmalı");
     c.firm = DbValue::longValue(firm);
     c.note = DbValue::text(QStringLiteral("1234567890123456789012345678901"));
-    m_db->addCheque(c);
+    m_fx->db.addCheque(c);
     c.number = QStringLiteral("firmasız");
     c.firm = DbValue();
     c.note = DbValue::text(QStringLiteral("123456789012345678901234567890"));
-    m_db->addCheque(c);
+    m_fx->db.addCheque(c);
 
     Window w;
     QVERIFY(w.frm.load());
@@ -364,7 +348,7 @@ void TestKasaRapor::startAfterEndAndRowTexts()
     w.bas()->setDate(kToday);
     w.bit()->setDate(kToday.addDays(-30));
     w.run();
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
     QCOMPARE(w.frm.list()->model()->rowCount(), 0);
     QCOMPARE(w.totals(), (QStringList{"0,00", "0,00", "0,00"}));
 }
@@ -374,11 +358,9 @@ void TestKasaRapor::failedStatementKeepsTotals()
     cheque(QStringLiteral("1"), QDate(2025, 11, 1), kIssued, QStringLiteral("Tahsil Edildi"), QStringLiteral("70"));
     Window w;
     QVERIFY(w.frm.load());
-    m_db->db().Execute(QStringLiteral("DROP TABLE Firmalar"));
+    m_fx->db.db().Execute(QStringLiteral("DROP TABLE Firmalar"));
     w.run();
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    QVERIFY(m_boxes->lastText().startsWith(QStringLiteral("Kasa raporu hatası: ")));
+    verifyOneCritical(m_fx->boxes, QStringLiteral("Kasa raporu hatası: "));
     QCOMPARE(w.frm.list()->model()->rowCount(), 0);  // cleared before the statement
     QCOMPARE(w.totals(), (QStringList{"0,00", "70,00", "-70,00"}));
 }
@@ -388,7 +370,7 @@ void TestKasaRapor::failedStatementKeepsTotals()
 void TestKasaRapor::exportAllSevenColumns()
 {
     ExportSandbox sandbox;
-    const long long firm = m_db->addFirm(QStringLiteral("Öz Ticaret"));
+    const long long firm = m_fx->db.addFirm(QStringLiteral("Öz Ticaret"));
     TestDatabase::Cheque c;
     c.issued = QDate(2025, 11, 1);
     c.number = QStringLiteral("A-1");
@@ -397,7 +379,7 @@ void TestKasaRapor::exportAllSevenColumns()
     c.amount = QStringLiteral("1000");
     c.firm = DbValue::longValue(firm);
     c.note = DbValue::text(QStringLiteral("Kasa notu"));
-    m_db->addCheque(c);
+    m_fx->db.addCheque(c);
     cheque(QStringLiteral("B-2"), QDate(2025, 11, 5), kReceived, QStringLiteral("İade Edildi"), QStringLiteral("1250.5"));
 
     Window w;
@@ -405,9 +387,9 @@ void TestKasaRapor::exportAllSevenColumns()
     w.bas()->setDate(QDate(2025, 10, 1));
     QTest::mouseClick(w.button("cmdExcelAktar"), Qt::LeftButton);
 
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Information);
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("VERİLER Excel'e AKTARILDI."));
+    QCOMPARE(m_fx->boxes.boxes.size(), 1);
+    QCOMPARE(m_fx->boxes.lastIcon(), MsgIcon::Information);
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("VERİLER Excel'e AKTARILDI."));
     QCOMPARE(sandbox.opened.size(), 1);
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
@@ -429,13 +411,7 @@ void TestKasaRapor::exportAllSevenColumns()
         QVERIFY(book.cell(plain).value("color").isNull());
         QVERIFY(book.cell(plain).value("name").toString() != QStringLiteral("Arial"));
     }
-    const QStringList titles{"İşlem Tarihi", "Çek No", "Firma Adı", "Açıklama", "Gelir", "Gider", "Bakiye"};
-    QCOMPARE(book.cellsInRow(2).size(), 7);
-    for (int i = 0; i < 7; ++i) {
-        const QString address = columnLetter(i + 1) + QStringLiteral("2");
-        QCOMPARE(book.text(address), titles[i]);
-        QVERIFY(book.cell(address).value("bold").toBool());
-    }
+    verifyTitleRow(book, {"İşlem Tarihi", "Çek No", "Firma Adı", "Açıklama", "Gelir", "Gider", "Bakiye"});
     // Every text as the list shows it; the empty ones leave their cells empty.
     QCOMPARE(book.maxRow(), 4);
     for (int r = 0; r < 2; ++r)
@@ -449,7 +425,7 @@ void TestKasaRapor::exportAllSevenColumns()
     QCOMPARE(book.text("F4"), QStringLiteral("1.250,50"));
 }
 
-void TestKasaRapor::exportEmptyListAndFailure()
+void TestKasaRapor::exportEmptyList()
 {
     ExportSandbox sandbox;
     Window w;
@@ -460,24 +436,20 @@ void TestKasaRapor::exportEmptyListAndFailure()
     QVERIFY(readBook(sandbox.opened.first(), book));
     QCOMPARE(book.maxRow(), 2);
     QCOMPARE(book.text("E1"), QStringLiteral("NET DURUM: 0,00"));
+}
 
-    m_boxes->clear();
-    const QStringList handedOver = sandbox.files();
-    sandbox.openSucceeds = false;
-    QTest::mouseClick(w.button("cmdExcelAktar"), Qt::LeftButton);
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Excel AKTARIM HATASI: ");
-    QVERIFY(m_boxes->lastText().startsWith(prefix));
-    QVERIFY(m_boxes->lastText().size() > prefix.size());
-    QCOMPARE(sandbox.files(), handedOver);  // the failed one leaves no file
+void TestKasaRapor::exportFailure()
+{
+    Window w;
+    QVERIFY(w.frm.load());
+    verifyFailedExport(w.button("cmdExcelAktar"), m_fx->boxes, QStringLiteral("Excel AKTARIM HATASI: "));
 }
 
 // KAPAT is hidden: Esc leaves the window open; the close box saves the seven widths into
 // KasaRapor_sutun_genislikleri.txt and the next opening restores them.
 void TestKasaRapor::closeBoxKeepsWidthsEscDoesNot()
 {
-    const QString file = QDir(m_db->folder()).filePath(QStringLiteral("KasaRapor_sutun_genislikleri.txt"));
+    const QString file = QDir(m_fx->db.folder()).filePath(QStringLiteral("KasaRapor_sutun_genislikleri.txt"));
     {
         Window w;
         QVERIFY(w.frm.load());
@@ -500,29 +472,15 @@ void TestKasaRapor::openerStartsFromDefaults()
 {
     cheque(QStringLiteral("eski"), kToday.addDays(-60), kReceived, QStringLiteral("Tahsil Edildi"));
     cheque(QStringLiteral("yeni"), kToday.addDays(-2), kReceived, QStringLiteral("Tahsil Edildi"));
-    for (int opening = 0; opening < 2; ++opening) {
-        bool shown = false;
-        onNextModal([&](QDialog *d) {
-            shown = true;
-            auto *frm = qobject_cast<KasaRaporFrm *>(d);
-            if (!frm)
-                return int(QDialog::Rejected);
-            [&] {
-                QVERIFY(frm->windowState() & Qt::WindowMaximized);
-                QCOMPARE(frm->findChild<QDateEdit *>(QStringLiteral("dtpBas"))->date(), kToday.addDays(-30));
-                QCOMPARE(columnTexts(*frm, CashNo), QStringList{"yeni"});
-                frm->findChild<QDateEdit *>(QStringLiteral("dtpBas"))->setDate(kToday.addDays(-90));
-                QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
-                QCOMPARE(columnTexts(*frm, CashNo), (QStringList{"eski", "yeni"}));
-            }();
-            frm->close();
-            return int(QDialog::Rejected);
-        });
-        OpenKasaRapor(nullptr);
-        QVERIFY(shown);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    openThroughOpener<KasaRaporFrm>(OpenKasaRapor, [](KasaRaporFrm *frm) {
+        auto *from = frm->findChild<QDateEdit *>(QStringLiteral("dtpBas"));
+        QVERIFY(frm->windowState() & Qt::WindowMaximized);
+        QCOMPARE(from->date(), kToday.addDays(-30));
+        QCOMPARE(columnTexts(*frm, CashNo), QStringList{"yeni"});
+        from->setDate(kToday.addDays(-90));
+        QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
+        QCOMPARE(columnTexts(*frm, CashNo), (QStringList{"eski", "yeni"}));
+    });
 }
 
 QTEST_MAIN(TestKasaRapor)

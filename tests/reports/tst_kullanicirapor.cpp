@@ -53,7 +53,7 @@ private slots:
     void userFilter_data();
     void userFilter();
     void typeStatusOrderAndRange();
-    void rowTexts();
+    void elevenColumnTexts();
     void failingStatements();
     void exportSheet();
     void exportCutsLongTexts();
@@ -83,8 +83,7 @@ private:
     }
     void exportTo(Window &w, ExportSandbox &sandbox, Book &book);
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<FakeMessages> m_boxes;
+    std::unique_ptr<ReportFixture> m_fx;
 };
 
 void TestKullaniciRapor::initTestCase()
@@ -94,21 +93,16 @@ void TestKullaniciRapor::initTestCase()
 
 void TestKullaniciRapor::init()
 {
-    Clock::setNow(QDateTime(kToday, QTime(9, 15)));
     // A table of a rule's cases needs no database.
     if (QTest::currentTestFunction() == QByteArrayView("userFilter"))
         return;
-    m_db = std::make_unique<TestDatabase>();
-    m_boxes = std::make_unique<FakeMessages>();
+    m_fx = std::make_unique<ReportFixture>(QDateTime(kToday, QTime(9, 15)));
     logIn(QStringLiteral("admin"), kSuper);
 }
 
 void TestKullaniciRapor::cleanup()
 {
-    resetModal();
-    m_boxes.reset();
-    m_db.reset();
-    Clock::setNow(QDateTime());
+    m_fx.reset();
     logIn(QString(), QString());
 }
 
@@ -122,16 +116,16 @@ long long TestKullaniciRapor::cheque(const QString &number, const QString &user,
     c.type = type;
     c.status = status;
     c.amount = amount;
-    return m_db->addCheque(c);
+    return m_fx->db.addCheque(c);
 }
 
 void TestKullaniciRapor::exportTo(Window &w, ExportSandbox &sandbox, Book &book)
 {
-    m_boxes->clear();
+    m_fx->boxes.clear();
     QTest::mouseClick(w.button("cmdExcel"), Qt::LeftButton);
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Information);
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
+    QCOMPARE(m_fx->boxes.boxes.size(), 1);
+    QCOMPARE(m_fx->boxes.lastIcon(), MsgIcon::Information);
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
     QCOMPARE(sandbox.opened.size(), 1);
     QVERIFY(readBook(sandbox.opened.takeFirst(), book));
 }
@@ -176,7 +170,7 @@ void TestKullaniciRapor::openingState()
                 & Qt::AlignLeft);
     }
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("0,00"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 void TestKullaniciRapor::roleRule_data()
@@ -236,7 +230,7 @@ void TestKullaniciRapor::superAdminChoosesUser()
     QCOMPARE(w.column(UserNo), QStringList{"veli-1"});
     QCOMPARE(w.column(UserUser), QStringList{"veli"});
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("250,00"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // Names distinct and ordered as the engine compares them elsewhere: Turkish letters in their
@@ -270,7 +264,7 @@ void TestKullaniciRapor::nameWithApostrophe()
     Window own;
     QVERIFY(own.frm.load());
     QCOMPARE(own.column(UserNo), QStringList{"tırnak"});
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // No cheque carries a name: the list is empty, and without a user condition the range shows all.
@@ -318,7 +312,7 @@ void TestKullaniciRapor::normalUserWithoutCheques()
     logIn(QStringLiteral("yeni"), QStringLiteral("Kullanıcı"));
     Window w;
     QVERIFY(w.frm.load());
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
     QCOMPARE(w.frm.listModel()->rowCount(), 0);
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("0,00"));
     QVERIFY(w.users()->isHidden());
@@ -379,11 +373,11 @@ void TestKullaniciRapor::typeStatusOrderAndRange()
     w.run();
     QCOMPARE(w.frm.listModel()->rowCount(), 0);
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("0,00"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 
 // The eleven texts of a row; empty dates, firm and bank; a note cut to 30 without "...".
-void TestKullaniciRapor::rowTexts()
+void TestKullaniciRapor::elevenColumnTexts()
 {
     TestDatabase::Cheque c;
     c.type = QStringLiteral("Verilen Çek");
@@ -392,15 +386,15 @@ void TestKullaniciRapor::rowTexts()
     c.due = QDate(2025, 12, 24);
     c.number = QStringLiteral("K-7");
     c.amount = QStringLiteral("1234567.8");
-    c.firm = DbValue::longValue(m_db->addFirm(QStringLiteral("Öz Ticaret")));
-    c.bank = DbValue::longValue(m_db->addBank(QStringLiteral("Ziraat")));
+    c.firm = DbValue::longValue(m_fx->db.addFirm(QStringLiteral("Öz Ticaret")));
+    c.bank = DbValue::longValue(m_fx->db.addBank(QStringLiteral("Ziraat")));
     c.note = DbValue::text(QStringLiteral("1234567890123456789012345678901"));
     c.user = DbValue::text(QStringLiteral("ali"));
-    const long long id = m_db->addCheque(c);
+    const long long id = m_fx->db.addCheque(c);
     c.number = QStringLiteral("yalın");
     c.firm = c.bank = c.note = DbValue();
-    const long long bare = m_db->addCheque(c);
-    m_db->db().Execute(QStringLiteral("UPDATE Cekler SET VadeTarihi = NULL WHERE ID = ?"), {DbValue::longValue(bare)});
+    const long long bare = m_fx->db.addCheque(c);
+    m_fx->db.db().Execute(QStringLiteral("UPDATE Cekler SET VadeTarihi = NULL WHERE ID = ?"), {DbValue::longValue(bare)});
 
     Window w;
     QVERIFY(w.frm.load());
@@ -424,27 +418,23 @@ void TestKullaniciRapor::failingStatements()
     {
         Window w;
         QVERIFY(w.frm.load());
-        m_db->db().Execute(QStringLiteral("ALTER TABLE Bankalar RENAME TO Bankalar2"));
+        m_fx->db.db().Execute(QStringLiteral("ALTER TABLE Bankalar RENAME TO Bankalar2"));
         w.run();
-        QCOMPARE(m_boxes->boxes.size(), 1);
-        QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-        const QString prefix = QStringLiteral("Kullanıcı raporu hatası: ");
-        QVERIFY2(m_boxes->lastText().startsWith(prefix), qPrintable(m_boxes->lastText()));
-        QVERIFY(m_boxes->lastText().size() > prefix.size());
+        verifyOneCritical(m_fx->boxes, QStringLiteral("Kullanıcı raporu hatası: "));
         QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("15,00"));
-        m_db->db().Execute(QStringLiteral("ALTER TABLE Bankalar2 RENAME TO Bankalar"));
-        m_boxes->clear();
+        m_fx->db.db().Execute(QStringLiteral("ALTER TABLE Bankalar2 RENAME TO Bankalar"));
+        m_fx->boxes.clear();
         w.run();
-        QVERIFY(m_boxes->boxes.isEmpty());
+        QVERIFY(m_fx->boxes.boxes.isEmpty());
         QCOMPARE(w.column(UserNo), QStringList{"1"});
     }
     // Without the cheque table the load still completes, with the messages, and the window opens.
-    m_db->db().Execute(QStringLiteral("DROP TABLE Cekler"));
-    m_boxes->clear();
+    m_fx->db.db().Execute(QStringLiteral("DROP TABLE Cekler"));
+    m_fx->boxes.clear();
     Window w;
     QVERIFY(w.frm.load());
-    QCOMPARE(m_boxes->boxes.size(), 2);  // the user list, then the list
-    for (const RecordedBox &box : m_boxes->boxes) {
+    QCOMPARE(m_fx->boxes.boxes.size(), 2);  // the user list, then the list
+    for (const RecordedBox &box : m_fx->boxes.boxes) {
         QCOMPARE(box.icon, MsgIcon::Critical);
         QVERIFY(box.text.startsWith(QStringLiteral("Kullanıcı raporu hatası: ")));
     }
@@ -477,19 +467,11 @@ void TestKullaniciRapor::exportSheet()
         QVERIFY(book.cell(address).value("color").isNull());
         QVERIFY(book.cell(address).value("name").toString() != QStringLiteral("Arial"));
     }
-    const QStringList titles{"Kullanıcı", "Çek Tipi", "Durum", "İşlem Tarihi", "Vade Tarihi", "Çek No", "Tutar",
-                             "Firma", "Banka", "Açıklama"};
-    QCOMPARE(book.cellsInRow(2).size(), titles.size());
-    for (int i = 0; i < titles.size(); ++i) {
-        const QString address = columnLetter(i + 1) + QStringLiteral("2");
-        QCOMPARE(book.text(address), titles[i]);
-        QVERIFY(book.cell(address).value("bold").toBool());
-    }
+    verifyTitleRow(book, {"Kullanıcı", "Çek Tipi", "Durum", "İşlem Tarihi", "Vade Tarihi", "Çek No", "Tutar",
+                          "Firma", "Banka", "Açıklama"});
     QCOMPARE(book.maxRow(), 3);
-    QStringList row3;
-    for (const QString &address : book.cellsInRow(3))
-        row3 << book.text(address);
-    QCOMPARE(row3, (QStringList{"ali", "Verilen Çek", "Ödendi", "01.11.2025", "05.04.2025", "A-1", "2.500,50"}));
+    QCOMPARE(rowTexts(book, 3),
+             (QStringList{"ali", "Verilen Çek", "Ödendi", "01.11.2025", "05.04.2025", "A-1", "2.500,50"}));
     for (const QString &address : book.cells().keys())
         QVERIFY2(book.text(address) != QString::number(id), qPrintable(address));
 }
@@ -503,10 +485,10 @@ void TestKullaniciRapor::exportCutsLongTexts()
     TestDatabase::Cheque c;
     c.issued = QDate(2025, 11, 2);
     c.number = QStringLiteral("uzun");
-    c.firm = DbValue::longValue(m_db->addFirm(longName));
-    c.bank = DbValue::longValue(m_db->addBank(exactName));
+    c.firm = DbValue::longValue(m_fx->db.addFirm(longName));
+    c.bank = DbValue::longValue(m_fx->db.addBank(exactName));
     c.user = DbValue::text(QStringLiteral("ali"));
-    m_db->addCheque(c);
+    m_fx->db.addCheque(c);
     Window w;
     QVERIFY(w.frm.load());
     QCOMPARE(w.column(UserFirm), QStringList{longName});  // the list shows it whole
@@ -520,38 +502,24 @@ void TestKullaniciRapor::exportCutsLongTexts()
 
 void TestKullaniciRapor::exportFailure()
 {
-    ExportSandbox sandbox;
-    sandbox.openSucceeds = false;
     Window w;
     QVERIFY(w.frm.load());
-    QTest::mouseClick(w.button("cmdExcel"), Qt::LeftButton);
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
-    const QString prefix = QStringLiteral("Excel aktarımı hatası: ");
-    QVERIFY(m_boxes->lastText().startsWith(prefix));
-    QVERIFY(m_boxes->lastText().size() > prefix.size());
-    QCOMPARE(sandbox.files(), QStringList());
+    verifyFailedExport(w.button("cmdExcel"), m_fx->boxes, QStringLiteral("Excel aktarımı hatası: "));
 }
 
-// KAPAT is shown: Esc clicks it, the window closes and its unload step saves the widths into
-// KullaniciRaporform_sutun_genislikleri.txt, which the next opening restores.
+// KAPAT is shown: Esc clicks it, and so does the mouse; the window closes and its unload step
+// saves the widths into KullaniciRaporform_sutun_genislikleri.txt, which the next opening restores.
 void TestKullaniciRapor::kapatClosesAndKeepsWidths()
 {
-    const QString file = QDir(m_db->folder()).filePath(QStringLiteral("KullaniciRaporform_sutun_genislikleri.txt"));
+    const QString file = QStringLiteral("KullaniciRaporform_sutun_genislikleri.txt");
+    verifyEscKeepsWidths<KullaniciRaporFrm>(m_fx->db.folder(), file);
+    if (QTest::currentTestFailed())
+        return;
+    // Eleven lines and what follows the last line end.
+    QCOMPARE(readFile(QDir(m_fx->db.folder()).filePath(file)).split('\n').size(), 12);
     {
         Window w;
         QVERIFY(w.frm.load());
-        w.frm.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.frm));
-        w.frm.list()->setColumnWidth(10, 190);
-        QTest::keyClick(&w.frm, Qt::Key_Escape);
-        QVERIFY(!w.frm.isVisible());
-    }
-    QCOMPARE(readFile(file).split('\n').size(), 12);  // eleven lines and what follows the last line end
-    {
-        Window w;
-        QVERIFY(w.frm.load());
-        QCOMPARE(w.frm.list()->columnWidth(10), 190);
         w.frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.frm));
         w.frm.list()->setColumnWidth(10, 120);
@@ -563,38 +531,30 @@ void TestKullaniciRapor::kapatClosesAndKeepsWidths()
     QCOMPARE(again.frm.list()->columnWidth(10), 120);
 }
 
-// Each opening is a fresh window from its defaults, with the user list read anew.
+// Each opening is a fresh window from its defaults, with the user list read anew: a user whose
+// first cheque comes while the window is open is offered at the next opening.
 void TestKullaniciRapor::openerStartsFromDefaults()
 {
     cheque(QStringLiteral("ali-1"), QStringLiteral("ali"));
-    for (int opening = 0; opening < 2; ++opening) {
-        bool shown = false;
-        onNextModal([&](QDialog *d) {
-            shown = true;
-            auto *frm = qobject_cast<KullaniciRaporFrm *>(d);
-            if (!frm)
-                return int(QDialog::Rejected);
-            [&] {
-                QVERIFY(frm->windowState() & Qt::WindowMaximized);
+    for (const QStringList &users : {QStringList{"ali"}, QStringList{"ali", "veli"}}) {
+        openThroughOpener<KullaniciRaporFrm>(
+            OpenKullaniciRapor,
+            [&](KullaniciRaporFrm *frm) {
                 auto *type = frm->findChild<QComboBox *>(QStringLiteral("cmbCekTipi"));
-                auto *users = frm->findChild<QComboBox *>(QStringLiteral("cmbKullanici"));
+                auto *from = frm->findChild<QDateEdit *>(QStringLiteral("dtpBas"));
+                QVERIFY(frm->windowState() & Qt::WindowMaximized);
                 QCOMPARE(type->currentIndex(), 0);
-                QCOMPARE(frm->findChild<QDateEdit *>(QStringLiteral("dtpBas"))->date(), kToday.addDays(-30));
-                QCOMPARE(comboEntries(users), opening == 0 ? QStringList{"ali"} : (QStringList{"ali", "veli"}));
+                QCOMPARE(from->date(), kToday.addDays(-30));
+                QCOMPARE(comboEntries(frm->findChild<QComboBox *>(QStringLiteral("cmbKullanici"))), users);
                 QCOMPARE(columnTexts(*frm, UserNo), QStringList{"ali-1"});
                 type->setCurrentIndex(2);
-                frm->findChild<QDateEdit *>(QStringLiteral("dtpBas"))->setDate(kToday.addDays(-3));
+                from->setDate(kToday.addDays(-3));
                 QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
                 QCOMPARE(frm->listModel()->rowCount(), 0);
-            }();
-            QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdKapat")), Qt::LeftButton);
-            return int(QDialog::Rejected);
-        });
-        OpenKullaniciRapor(nullptr);
-        QVERIFY(shown);
+            },
+            1);
         if (QTest::currentTestFailed())
             return;
-        // A user whose first cheque comes while the window is open is offered at the next opening.
         cheque(QStringLiteral("veli-1"), QStringLiteral("veli"), QDate(2025, 9, 1));
     }
 }

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -130,6 +131,8 @@ void TestRaporlamalar::buttonsOpenTheirReports_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
     QTest::newRow("due date") << "cmdVadeRapor" << "VadeRaporFrm" << "Vade Tarihi Raporu";
+    QTest::newRow("coming due") << "cmdVadesiYaklasan" << "VadesiYaklasanRaporFrm" << "Vadesi Yaklaşan Çekler Raporu";
+    QTest::newRow("overdue") << "cmdVadesiGecmis" << "VadesiGecmisRaporFrm" << "Vadesi Geçmiş Çekler Raporu";
     QTest::newRow("cash book") << "cmdKasaRaporu" << "KasaRaporFrm" << "Detaylı Kasa Raporu";
     QTest::newRow("per user") << "cmdKullaniciRapor" << "KullaniciRaporFrm" << "Kullanıcı Bazlı Çek Raporu";
 }
@@ -165,7 +168,8 @@ void TestRaporlamalar::buttonsOpenTheirReports()
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 
-// A report opened twice from the launcher starts from its defaults the second time.
+// A report opened twice from the launcher starts from its defaults the second time: the per-user
+// report's range and type, the coming-due report's 7 days.
 void TestRaporlamalar::reportOpenedTwiceStartsFromDefaults()
 {
     raporlamalarfrm launcher;
@@ -187,6 +191,25 @@ void TestRaporlamalar::reportOpenedTwiceStartsFromDefaults()
         if (QTest::currentTestFailed())
             return;
     }
+    for (int click = 0; click < 2; ++click) {
+        onNextModal([&](QDialog *d) {
+            auto *days = d->findChild<QLineEdit *>(QStringLiteral("txtGunSayisi"));
+            [&] {
+                QVERIFY(days);
+                QCOMPARE(days->text(), QStringLiteral("7"));
+            }();
+            if (days) {
+                days->setText(QStringLiteral("30"));
+                QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("cmdRaporAl")), Qt::LeftButton);
+            }
+            d->close();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(buttonOf(&launcher, "cmdVadesiYaklasan"), Qt::LeftButton);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(m_boxes->boxes.isEmpty());
 }
 
 // "Raporlamalar" opens the launcher modally over the main window; the menu items "Kasa Raporu"

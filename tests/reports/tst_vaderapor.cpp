@@ -108,14 +108,7 @@ void TestVadeRapor::cleanup()
 long long TestVadeRapor::cheque(const QString &number, const QDate &due, const QDate &issued, const QString &type,
                                 const QString &status, const QString &amount)
 {
-    TestDatabase::Cheque c;
-    c.number = number;
-    c.due = due;
-    c.issued = issued;
-    c.type = type;
-    c.status = status;
-    c.amount = amount;
-    return m_db->addCheque(c);
+    return addDueCheque(*m_db, number, due, issued, status, amount, type);
 }
 
 void TestVadeRapor::openingState()
