@@ -133,10 +133,9 @@ void generate(const QString &folder, long long count)
 {
     QuietMessages quiet;
     MessageService::install(&quiet);
-    qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
     Module1::DbConnection.reset();
     Module1::SetProgramFolder(folder);
-    Module1::CreateDatabase();
+    Module1::CreateDatabase([] { return QStringLiteral("admin1"); });
     MessageService::install(nullptr);
     if (!QFileInfo::exists(Module1::DatabasePath())) {
         std::fprintf(stderr, "generator: the database could not be created\n");

@@ -17,6 +17,7 @@
 #include "platform/Database.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
+#include "platform/StartUp.h"
 #include "register/AnaFormfrm.h"
 #include "ui/GridModel.h"
 
@@ -541,6 +542,7 @@ int runStart(int argc, char **argv, std::int64_t mainNs, const QString &what, co
     QApplication app(argc, argv);
     double toShown = 0;
     if (what == QLatin1String("program")) {
+        StartUp::Prepare();
         Module1::SetProgramFolder(folder);
         Program::setEndHandler([] {});
         QuietMessages quiet;

@@ -3,8 +3,10 @@
 #include "ui/GridModel.h"
 
 #include "data/Module1.h"
+#include "ui/ButtonStyle.h"
 #include "platform/MessageService.h"
 #include "ui/FocusLineEdit.h"
+#include "ui/TypingLimit.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -23,15 +25,6 @@ const QString ListFailedPrefix = QStringLiteral("Listeleme hatası: ");
 const QString DuplicateTestFailedPrefix = QStringLiteral("Kayıt kontrol hatası: ");
 const QString UsageTestFailedPrefix = QStringLiteral("Kullanım kontrol hatası: ");
 const QString DeleteFailedPrefix = QStringLiteral("Silme hatası: ");
-
-QString buttonStyle(const char *hoverColour)
-{
-    return QStringLiteral("QPushButton { background-color: white; color: black; border: 1px solid #8c8c8c; "
-                          "border-radius: 3px; }"
-                          "QPushButton:default { border: 2px solid #3c3c3c; }"
-                          "QPushButton:hover { background-color: %1; color: white; }")
-        .arg(QLatin1String(hoverColour));
-}
 
 } // namespace
 
@@ -61,7 +54,7 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
     m_nameBox = new FocusLineEdit(frame);
     m_nameBox->setObjectName(design.nameBoxName);
     m_nameBox->setFont(tahoma(11.25, true));
-    m_nameBox->setMaxLength(50);
+    TypingLimit::install(m_nameBox, 50);
     m_nameBox->setGeometry(twips(150), twips(510), twips(7965), twips(375));
     // Enter in the box adds the name here and goes no further, so the default button does
     // not add it a second time.
@@ -96,9 +89,10 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
         button->setFont(buttonFont);
         button->setGeometry(QRect(QPoint(twips(left), buttonTop), buttonSize));
     }
-    m_add->setStyleSheet(buttonStyle("#1e5fc8"));
-    m_delete->setStyleSheet(buttonStyle("#1e5fc8"));
-    m_close->setStyleSheet(buttonStyle("#c81e1e"));
+    const QColor blue(0x1e, 0x5f, 0xc8), red(0xc8, 0x1e, 0x1e);
+    m_add->setStyleSheet(buttonStyle(Qt::white, blue, Qt::white));
+    m_delete->setStyleSheet(buttonStyle(Qt::white, blue, Qt::white));
+    m_close->setStyleSheet(buttonStyle(Qt::white, red, Qt::white));
     m_add->setDefault(true);
 
     connect(m_add, &QPushButton::clicked, this, [this] { AddReferenceEntry(); });

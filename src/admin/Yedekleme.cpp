@@ -76,18 +76,24 @@ void appendErrorLine(const QString &programFolder, QString description) noexcept
 // Creates the folder's last level when it is missing; the error's description, or "".
 QString ensureFolder(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (info.isDir())
+    const QString reason = Yedekleme::CreateFolder(folder);
+    if (reason.isEmpty())
         return {};
-    std::error_code ec;
-    if (info.exists())
-        ec = std::make_error_code(std::errc::not_a_directory);
-    else
-        std::filesystem::create_directory(fsPath(folder), ec);
-    if (!ec && QFileInfo(folder).isDir())
-        return {};
-    const QString reason = ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("?");
     return QStringLiteral("Yedek klasörü oluşturulamadı: %1: %2").arg(folder, reason);
+}
+
+// Writes the bytes through to the file. A write that stops short (the disk filled up)
+// reports no reason of its own, so the rest is tried again: that attempt fails with the
+// system's reason.
+bool writeAll(QFile &out, const char *data, qint64 size)
+{
+    for (qint64 written = 0; written < size;) {
+        const qint64 w = out.write(data + written, size - written);
+        if (w <= 0)
+            return false;
+        written += w;
+    }
+    return out.flush() || out.flush();
 }
 
 // Copies the whole of `in` into `out` (both open, neither touched before); the error's
@@ -119,25 +125,22 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
             return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
         if (n == 0)
             return {};
-        if (out.write(buffer.constData(), n) != n)
+        if (!writeAll(out, buffer.constData(), n))
             return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
     }
 }
 
-// Copies source to target through a temporary file in the target's folder that takes the
-// target's name only when the copy is complete. The error's description, or "".
+// Copies the open source to target through a temporary file in the target's folder that
+// takes the target's name only when the copy is complete. The error's description, or "".
 // The copy is not forced to the disk before the program ends: the database it copies stays
 // where it is, so a crash can cost this copy but never the data.
-QString copyWhole(const QString &source, const QString &target)
+QString copyWhole(QFile &in, const QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
     QTemporaryFile out(target + QStringLiteral(".XXXXXX"));
     if (!out.open())
         return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
     out.setPermissions(in.permissions());
-    const QString error = copyData(in, out, source, target);
+    const QString error = copyData(in, out, in.fileName(), target);
     if (!error.isEmpty())
         return error;
     if (!out.flush())
@@ -154,7 +157,7 @@ QString copyWhole(const QString &source, const QString &target)
 // The backup's steps; the error's description, or "" when the copy is in place.
 QString backup(const QString &programFolder)
 {
-    // No statement may run on the file while it is copied.
+    // The program's own statements end here.
     if (Module1::DbConnection) {
         if (Module1::DbConnection->state() != Connection::adStateClosed)
             Module1::DbConnection->Close();
@@ -173,7 +176,27 @@ QString backup(const QString &programFolder)
     if (!folderError.isEmpty())
         return folderError;
 
-    return copyWhole(source, folder + Yedekleme::BackupFileName(Clock::now()));
+    // Another instance, or any other client of the file, may be in the middle of a write. A
+    // read transaction on a connection of its own holds the file's shared lock while the bytes
+    // are copied, so they are a committed state: it waits for a writer as every statement
+    // does, and its opening first rolls back what a writer that died left half-done. The file
+    // is opened for the copy before that connection and closed after it, because closing a
+    // descriptor of the file drops every lock this process holds on it.
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
+    try {
+        Connection reader;
+        reader.ConnectionString = Module1::JetConnectionString(source);
+        reader.Open();
+        reader.BeginTrans();
+        Recordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), reader).Close();
+        const QString error = copyWhole(in, folder + Yedekleme::BackupFileName(Clock::now()));
+        reader.RollbackTrans();
+        return error;
+    } catch (const DbError &e) {
+        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, e.description());
+    }
 }
 
 } // namespace
@@ -204,6 +227,21 @@ QString ReadBackupFolder(const QString &programFolder)
 bool SaveBackupFolder(const QString &programFolder, const QString &folder)
 {
     return IniFile::writeString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey, folder);
+}
+
+QString CreateFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    std::error_code ec;
+    if (info.exists())
+        ec = std::make_error_code(std::errc::not_a_directory);
+    else
+        std::filesystem::create_directory(fsPath(folder), ec);
+    if (!ec && QFileInfo(folder).isDir())
+        return {};
+    return ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("?");
 }
 
 void BackupDatabase(const QString &programFolder) noexcept

@@ -28,8 +28,14 @@ QString ReadBackupFolder(const QString &programFolder);
 // needed and keeps the file's other settings. Returns whether the file was written.
 bool SaveBackupFolder(const QString &programFolder, const QString &folder);
 
+// Creates the folder's last level when it is missing; its parent must exist. "" when the
+// folder is there afterwards, else the error's description.
+QString CreateFolder(const QString &folder);
+
 // Closes and releases Module1::DbConnection, then copies Malvoran.mdb of the program's
-// folder to the backup folder under BackupFileName(Clock::now()). The backup folder is
+// folder to the backup folder under BackupFileName(Clock::now()), holding the file's shared
+// lock for the length of the copy so that it is a committed state even while another
+// client writes (a lock that cannot be had in time is a failure like any other). The backup folder is
 // created when it is missing and its parent exists. The copy is made under a temporary
 // name and put in place only when complete, so a failed copy leaves no partial file and
 // keeps an earlier backup of the same name (an exit within the same second as the last

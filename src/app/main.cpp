@@ -1,3 +1,4 @@
+#include "platform/StartUp.h"
 #include "register/AnaFormfrm.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MALVORAN"));
+    StartUp::Prepare();
     AnaFormfrm window;
     if (!window.load())
         return 0;

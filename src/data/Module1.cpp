@@ -2,7 +2,6 @@
 
 #include "data/PasswordHash.h"
 #include "data/ValueSets.h"
-#include "login/FirstAccountDialog.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 
@@ -11,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace Module1 {
 
@@ -20,6 +21,10 @@ QString CurrentUserRole;
 
 namespace {
 QString g_programFolder;
+// The secrets taken out of the environment, kept for the run.
+QString g_environmentDbPassword;
+QString g_environmentFirstPassword;
+FirstPasswordSource g_firstPasswordSource;
 }
 
 QString ProgramFolder()
@@ -37,10 +42,28 @@ QString DatabasePath()
     return QDir(ProgramFolder()).filePath(QStringLiteral("Malvoran.mdb"));
 }
 
+void TakeSecretsFromEnvironment()
+{
+    const auto take = [](const char *name, QString &into) {
+        if (!qEnvironmentVariableIsSet(name))
+            return;
+        into = qEnvironmentVariable(name);
+        qunsetenv(name);
+    };
+    take("MALVORAN_DB_PASSWORD", g_environmentDbPassword);
+    take("MALVORAN_ADMIN_PASSWORD", g_environmentFirstPassword);
+}
+
 QString DatabasePassword()
 {
-    const QByteArray env = qgetenv("MALVORAN_DB_PASSWORD");
-    return env.isEmpty() ? QStringLiteral(MALVORAN_DB_PASSWORD_DEFAULT) : QString::fromUtf8(env);
+    TakeSecretsFromEnvironment();
+    return g_environmentDbPassword.isEmpty() ? QStringLiteral(MALVORAN_DB_PASSWORD_DEFAULT) : g_environmentDbPassword;
+}
+
+QString EnvironmentFirstPassword()
+{
+    TakeSecretsFromEnvironment();
+    return g_environmentFirstPassword;
 }
 
 QString JetConnectionString(const QString &path)
@@ -50,25 +73,23 @@ QString JetConnectionString(const QString &path)
         + QStringLiteral(";") + QStringLiteral("Persist Security Info=False;");
 }
 
-QString AskFirstAccountPassword()
+void SetFirstPasswordSource(FirstPasswordSource source)
 {
-    const QByteArray env = qgetenv("MALVORAN_ADMIN_PASSWORD");
-    if (!env.isEmpty())
-        return QString::fromUtf8(env);
-    FirstAccountDialog dialog;
-    if (Modal::exec(&dialog) != QDialog::Accepted)
-        return {};
-    return dialog.password();
+    g_firstPasswordSource = std::move(source);
 }
 
 bool OpenConnection()
 {
     try {
+        TakeSecretsFromEnvironment();
         const QString path = DatabasePath();
         if (!QFileInfo::exists(path)) {
-            CreateDatabase();
-            if (!QFileInfo::exists(path))
-                return false;  // the first account was refused and the program has ended
+            CreateDatabase(g_firstPasswordSource ? g_firstPasswordSource : FirstPasswordSource(&EnvironmentFirstPassword));
+            if (!QFileInfo::exists(path)) {
+                // No password, or the creation failed and said why: nothing to open.
+                Program::endNow();
+                return false;
+            }
         }
         if (!DbConnection)
             DbConnection = std::make_unique<Connection>();
@@ -76,6 +97,7 @@ bool OpenConnection()
             return true;
         DbConnection->ConnectionString = JetConnectionString(path);
         DbConnection->Open();
+        UpgradeUserNameColumn(*DbConnection);
         return true;
     } catch (const DbError &e) {
         Msg::critical(nullptr, QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ") + e.description());
@@ -84,24 +106,42 @@ bool OpenConnection()
     }
 }
 
-void CreateDatabase()
+void CreateDatabase(const FirstPasswordSource &firstPassword)
 {
     const QString path = DatabasePath();
     // No built-in password: the first account's password is asked for before the file
-    // exists, so that a file is never left without an account to log in with.
-    const QString password = AskFirstAccountPassword();
+    // exists. The login compares what was typed without its outer blanks; so is it kept.
+    const QString password = (firstPassword ? firstPassword() : QString()).trimmed();
     if (password.isEmpty()) {
         Msg::exclamation(nullptr, QStringLiteral("İlk hesabın şifresi girilmedi; veritabanı oluşturulmadı."));
-        Program::endNow();
         return;
     }
+    const QString hash = PasswordHash::hash(password);
+    if (hash.isEmpty()) {
+        Msg::critical(nullptr, QStringLiteral("TABLO OLUŞTURMA HATASI: Şifre özeti hesaplanamadı"));
+        return;
+    }
+
+    // Built beside its place under a name of its own, then renamed into place whole.
+    const QString building = path + QStringLiteral(".%1.yeni").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                     QLatin1Char('0'));
+    const auto discard = [&] {
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+    };
     // The new file carries the database password from the start (a failure to create or
     // key it goes to OpenConnection's handler).
     Connection conn;
-    conn.ConnectionString = JetConnectionString(path);
-    conn.Open(true);
+    conn.ConnectionString = JetConnectionString(building);
+    try {
+        conn.Open(true);
+    } catch (const DbError &) {
+        discard();
+        throw;
+    }
 
     try {
+        conn.BeginTrans();
         conn.Execute(QStringLiteral("CREATE TABLE Firmalar (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255));"));
         conn.Execute(QStringLiteral("CREATE TABLE Bankalar (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255));"));
         conn.Execute(QStringLiteral("CREATE TABLE CiroEdenler (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255));"));
@@ -121,26 +161,104 @@ void CreateDatabase()
                                     "IslemTarihi DATETIME, CekNo TEXT(50), Tutar CURRENCY, FirmaID LONG, BankaID LONG, "
                                     "BankaIl TEXT(50), BankaSube TEXT(255), IBAN TEXT(50), CiroEdenID LONG, "
                                     "VadeTarihi DATETIME, Aciklama MEMO, KullaniciAdi TEXT(255), SilinmeTarihi DATETIME)"));
-    } catch (const DbError &e) {
-        conn.Close();
-        Msg::critical(nullptr, QStringLiteral("TABLO OLUŞTURMA HATASI: ") + e.description());
-        return;
-    }
-
-    try {
-        const QString hash = PasswordHash::hash(password);
-        if (hash.isEmpty())
-            throw DbError(QStringLiteral("Şifre özeti hesaplanamadı"));
         conn.Execute(QStringLiteral("INSERT INTO Kullanicilar (KullaniciAdi, Sifre, Rol) VALUES (?, ?, ?)"),
                      {DbValue::text(QStringLiteral("admin")), DbValue::text(hash),
                       DbValue::text(ValueSets::RoleSuperAdmin)});
+        conn.CommitTrans();
     } catch (const DbError &e) {
         conn.Close();
+        discard();
         Msg::critical(nullptr, QStringLiteral("TABLO OLUŞTURMA HATASI: ") + e.description());
         return;
     }
     conn.Close();
+
+    // Never over a file that appeared meanwhile (another instance made it): that one is used.
+    QFile built(building);
+    if (!built.rename(path)) {
+        const QString reason = built.errorString();
+        discard();
+        if (!QFileInfo::exists(path))
+            throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));
+        return;
+    }
     Msg::information(nullptr, QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
+}
+
+bool UpgradeUserNameColumn(Connection &conn)
+{
+    // The column was added by ALTER TABLE, which once kept its Jet type as written: it then
+    // compared byte-wise while every other text column compares the Turkish way. SQLite
+    // cannot change a column's collation in place, so the table is rebuilt in one
+    // transaction: a copy with the collation takes over the rows, indexes and numbering.
+    static const QRegularExpression userColumn(QStringLiteral("(?:\\bKullaniciAdi\\b|\"KullaniciAdi\")((?:[^,()]|\\([^)]*\\))*)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tableHead(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"Cekler\"|\\[Cekler\\]|`Cekler`|Cekler)\\s*\\("),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto tableSql = [&conn] {
+        Recordset rs(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Cekler'"), conn);
+        return rs.isEOF() ? QString() : rs.field(0).toText();
+    };
+    const auto needsCollation = [](const QString &sql, QRegularExpressionMatch &column) {
+        column = userColumn.match(sql);
+        return column.hasMatch() && !column.captured(1).contains(QLatin1String("COLLATE"), Qt::CaseInsensitive);
+    };
+    try {
+        QRegularExpressionMatch column;
+        if (!needsCollation(tableSql(), column))
+            return true;
+        // Waits for the file as every write does; read again once held (another instance may
+        // have upgraded it meanwhile).
+        conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            QString sql = tableSql();
+            if (!needsCollation(sql, column)) {
+                conn.CommitTrans();
+                return true;
+            }
+            sql.replace(column.capturedStart(1), column.capturedLength(1), QStringLiteral(" TEXT COLLATE TRNOCASE"));
+            const QRegularExpressionMatch head = tableHead.match(sql);
+            if (!head.hasMatch())
+                throw DbError(QStringLiteral("Cekler tablosunun tanımı okunamadı"));
+            sql.replace(head.capturedStart(1), head.capturedLength(1), QStringLiteral("Cekler_yeni"));
+
+            QStringList columns;
+            for (Recordset rs(QStringLiteral("PRAGMA table_info(Cekler)"), conn); !rs.isEOF(); rs.MoveNext())
+                columns << QLatin1Char('"') + rs.field(QStringLiteral("name")).toText() + QLatin1Char('"');
+            QStringList dependants;
+            for (Recordset rs(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'Cekler' "
+                                             "AND type IN ('index', 'trigger') AND sql IS NOT NULL"),
+                              conn);
+                 !rs.isEOF(); rs.MoveNext())
+                dependants << rs.field(0).toText();
+            DbValue numbered;
+            for (Recordset rs(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Cekler'"), conn); !rs.isEOF();
+                 rs.MoveNext())
+                numbered = rs.field(0);
+
+            conn.Execute(sql);
+            const QString list = columns.join(QStringLiteral(", "));
+            conn.Execute(QStringLiteral("INSERT INTO Cekler_yeni (%1) SELECT %1 FROM Cekler").arg(list));
+            conn.Execute(QStringLiteral("DROP TABLE Cekler"));
+            conn.Execute(QStringLiteral("ALTER TABLE Cekler_yeni RENAME TO Cekler"));
+            for (const QString &d : dependants)
+                conn.Execute(d);
+            // IDs of deleted cheques stay used, as before.
+            if (!numbered.isNull()) {
+                const DbParams seq{DbValue::longValue(numbered.toLong())};
+                if (conn.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'Cekler'"), seq) == 0)
+                    conn.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Cekler', ?)"), seq);
+            }
+            conn.CommitTrans();
+            return true;
+        } catch (const DbError &) {
+            conn.RollbackTrans();
+            throw;
+        }
+    } catch (const DbError &) {
+        // The file stays as it was and works; the next opening tries again.
+        return false;
+    }
 }
 
 Connection &Db()

@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace Module1 {
@@ -21,19 +22,37 @@ void SetProgramFolder(const QString &folder);
 QString DatabasePath();
 // The database password: MALVORAN_DB_PASSWORD from the environment, else the build's value.
 QString DatabasePassword();
+// The first account's password that MALVORAN_ADMIN_PASSWORD gave, or "".
+QString EnvironmentFirstPassword();
+// Takes MALVORAN_DB_PASSWORD and MALVORAN_ADMIN_PASSWORD out of the environment, keeping
+// their values for the run, so that no program this one starts inherits them. Runs at every
+// opening of the connection and whenever either value is asked for.
+void TakeSecretsFromEnvironment();
 QString JetConnectionString(const QString &path);
+
+// Gives the password of the first account of a new file; "" when the user gave none.
+using FirstPasswordSource = std::function<QString()>;
+// Where OpenConnection gets that password when it must create the file (the login window
+// sets its dialog here). Unset, it is EnvironmentFirstPassword.
+void SetFirstPasswordSource(FirstPasswordSource source);
 
 // Opens DbConnection, creating the file when it is missing. On failure shows
 // "VERİTABANI BAĞLANTISI KURULAMADI: " and ends the program; returns whether it is open.
+// Opening a file made before the user-name column compared the Turkish way upgrades it.
 bool OpenConnection();
-void CreateDatabase();
+// Makes the file with every table and the account "admin" (SüperAdmin), whose password
+// firstPassword gives; the login compares passwords without their outer blanks, so the
+// account keeps the password without them, and one that is empty then is refused. The file
+// is built under a temporary name and takes its own only when complete: a creation that is
+// interrupted leaves no file rather than one nobody can log in to. Without a password no
+// file is made. A failure to create or open the file throws DbError.
+void CreateDatabase(const FirstPasswordSource &firstPassword);
+// Gives Cekler.KullaniciAdi the Turkish collation in a file made before the column had it,
+// keeping every row; false when the file could not be changed now (it works as it is).
+bool UpgradeUserNameColumn(Connection &conn);
 // The open connection (opening it when needed).
 Connection &Db();
 
 QString NullToText(const DbValue &value);
-
-// The password of the first account of a new file: MALVORAN_ADMIN_PASSWORD, else asked.
-// Empty when the user gave none.
-QString AskFirstAccountPassword();
 
 } // namespace Module1

@@ -1,6 +1,6 @@
 #include "data/TLFormatlama.h"
 
-#include <QLocale>
+#include <QRegularExpression>
 
 namespace TLFormatlama {
 
@@ -90,29 +90,17 @@ void CompleteTLInput(TextCaretBox &box)
 
 double ParseAmount(const QString &text)
 {
+    // The box writes "." between groups and "," before the decimals whatever the system's
+    // settings, so the text is read by that rule alone: under a locale whose own separators
+    // differ (a blank or "," grouping) the system's reading would refuse every amount.
+    static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
     QString s = text.trimmed();
-    if (s.isEmpty())
-        return 0;
     s.remove(QLatin1Char('.'));
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    s = s.trimmed();
-
-    const QLocale locale;
-    bool ok = false;
-    double value = locale.toDouble(s, &ok);
-    if (ok)
-        return value;
-    // The system's own number reading takes group separators anywhere in the integer
-    // part; Qt insists on groups of three, so "2000.00" under a "." group separator
-    // would read as nothing and refuse every amount with decimals.
-    const QString group = locale.groupSeparator();
-    if (group.isEmpty() || !s.contains(group))
+    if (!number.match(s).hasMatch())
         return 0;
-    const qsizetype point = s.indexOf(locale.decimalPoint());
-    QString whole = point < 0 ? s : s.left(point);
-    const QString rest = point < 0 ? QString() : s.mid(point);
-    whole.remove(group);
-    value = locale.toDouble(whole + rest, &ok);
+    bool ok = false;
+    const double value = s.toDouble(&ok);
     return ok ? value : 0;
 }
 

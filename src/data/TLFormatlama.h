@@ -38,9 +38,9 @@ void FormatTLInput(TextCaretBox &box);
 // Writes the full form into the box.
 void CompleteTLInput(TextCaretBox &box);
 
-// The amount as a number read under the system's number settings; 0 for an empty or
-// unreadable text. Only its sign is meaningful: where the system's "." is the group
-// separator, "2000.50" reads as 200050, still greater than zero.
+// The amount of an amount text ("2.000,50" -> 2000.5), read by the box's own rule ("."
+// between groups, "," before the decimals) whatever the system's settings; 0 for an empty
+// or unreadable text.
 double ParseAmount(const QString &text);
 // "2.000,50" -> "2000.50": every "." removed, every "," made ".". Nothing added.
 QString ConvertToAccessNumber(const QString &text);

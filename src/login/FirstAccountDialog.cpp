@@ -1,6 +1,9 @@
 #include "login/FirstAccountDialog.h"
 
+#include "data/Module1.h"
 #include "platform/MessageService.h"
+#include "platform/Seams.h"
+#include "ui/FocusLineEdit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,14 +19,15 @@ FirstAccountDialog::FirstAccountDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("İLK HESAP"));
     auto *layout = new QVBoxLayout(this);
     auto *info = new QLabel(QStringLiteral("Yeni veritabanı oluşturuluyor.\n"
-                                           "\"admin\" hesabı (SüperAdmin) için bir şifre belirleyin."),
+                                           "\"admin\" hesabı (SüperAdmin) için bir şifre belirleyin.\n"
+                                           "Baştaki ve sondaki boşluklar şifreye dahil değildir."),
                             this);
     layout->addWidget(info);
     auto *form = new QFormLayout;
-    m_password = new QLineEdit(this);
+    m_password = new FocusLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtYeniSifre"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_repeat = new QLineEdit(this);
+    m_repeat = new FocusLineEdit(this);
     m_repeat->setObjectName(QStringLiteral("txtYeniSifreTekrar"));
     m_repeat->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Şifre"), m_password);
@@ -42,16 +46,28 @@ FirstAccountDialog::FirstAccountDialog(QWidget *parent)
 
 QString FirstAccountDialog::password() const
 {
-    return m_password->text();
+    return m_password->text().trimmed();
+}
+
+QString FirstAccountDialog::ask()
+{
+    const QString given = Module1::EnvironmentFirstPassword();
+    if (!given.isEmpty())
+        return given;
+    FirstAccountDialog dialog;
+    if (Modal::exec(&dialog) != QDialog::Accepted)
+        return {};
+    return dialog.password();
 }
 
 void FirstAccountDialog::confirm()
 {
-    if (m_password->text().isEmpty()) {
+    // The login leaves out the outer blanks: a password of blanks only would be no password.
+    if (password().isEmpty()) {
         Msg::exclamation(this, QStringLiteral("Şifre boş olamaz."));
         return;
     }
-    if (m_password->text() != m_repeat->text()) {
+    if (password() != m_repeat->text().trimmed()) {
         Msg::exclamation(this, QStringLiteral("Şifreler aynı değil."));
         m_repeat->clear();
         return;

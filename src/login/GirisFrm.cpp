@@ -2,6 +2,7 @@
 
 #include "data/Module1.h"
 #include "data/PasswordHash.h"
+#include "login/FirstAccountDialog.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "ui/FocusLineEdit.h"
@@ -49,10 +50,15 @@ protected:
 
 } // namespace
 
-void OpenHomePage()
+QString HomePageAddress()
 {
     const QByteArray env = qgetenv("MALVORAN_HOME_PAGE");
-    Desktop::open(env.isEmpty() ? QStringLiteral(MALVORAN_HOME_PAGE_DEFAULT) : QString::fromUtf8(env));
+    return env.isEmpty() ? QStringLiteral(MALVORAN_HOME_PAGE_DEFAULT) : QString::fromUtf8(env);
+}
+
+void OpenHomePage()
+{
+    Desktop::open(HomePageAddress());
 }
 
 GirisFrm::GirisFrm(QWidget *parent)
@@ -95,7 +101,6 @@ GirisFrm::GirisFrm(QWidget *parent)
     txtSifre->setObjectName(QStringLiteral("txtSifre"));
     txtSifre->setEchoMode(QLineEdit::Password);
     txtSifre->setAlignment(Qt::AlignCenter);
-    txtSifre->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
 
     layout->addWidget(txtSifre);
 
@@ -158,6 +163,8 @@ void GirisFrm::load()
 {
     setWindowTitle(QStringLiteral("OTURUM AÇ"));
     txtSifre->setEchoMode(QLineEdit::Password);
+    // The first opening may have to make the file; its first account's password is asked here.
+    Module1::SetFirstPasswordSource(&FirstAccountDialog::ask);
     FillLoginUsers();
     // The name is usually chosen already; the password is what the user types first.
     txtSifre->setFocus();

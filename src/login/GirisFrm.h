@@ -32,5 +32,7 @@ private:
     QPushButton *cmdIptal;
 };
 
-// Opens the vendor's home page (an address that is a setting) with the desktop.
+// The vendor's home-page address: MALVORAN_HOME_PAGE from the environment, else the build's value.
+QString HomePageAddress();
+// Opens the vendor's home page with the desktop.
 void OpenHomePage();

@@ -636,7 +636,8 @@ QString JetToSqlite(const QString &jet)
         ++i;
     }
 
-    static const QRegularExpression createRe(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    // DDL: a column added by ALTER TABLE takes the same types and collation as one created.
+    static const QRegularExpression createRe(QStringLiteral("^\\s*(?:CREATE|ALTER)\\s"), QRegularExpression::CaseInsensitiveOption);
     if (createRe.match(out).hasMatch()) {
         static const QRegularExpression autoRe(QStringLiteral("\\bAUTOINCREMENT\\s+PRIMARY\\s+KEY\\b"), QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression textRe(QStringLiteral("\\bTEXT\\s*\\(\\s*\\d+\\s*\\)"), QRegularExpression::CaseInsensitiveOption);

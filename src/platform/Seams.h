@@ -1,6 +1,7 @@
 #pragma once
 // The program's seams to the outside: opening a modal window, the clock, ending the
-// program and opening a file or address with the desktop. Tests replace each.
+// program, opening a file or address with the desktop and asking for a folder. Tests
+// replace each.
 
 #include <QDate>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace Modal {
 // Shows the dialog modally and returns its result (QDialog::exec unless a test set a runner).
@@ -32,6 +34,17 @@ void setEndHandler(EndHandler handler);  // tests record the end instead
 namespace Desktop {
 // Opens a file or an address with the desktop's program for it; false when nothing opened it.
 bool open(const QString &fileOrUrl);
+// The same; on failure `failure` (when given) receives a description of why, when known.
+bool open(const QString &fileOrUrl, QString *failure);
 using Opener = std::function<bool(const QString &)>;
 void setOpener(Opener opener);
 } // namespace Desktop
+
+namespace FolderChooser {
+// Asks the user for a folder with Qt's folder chooser, opened at startFolder (or at the
+// nearest folder above it that exists). The chosen folder's full path with native
+// separators, without a final one but for the root; "" when none was chosen.
+QString choose(QWidget *parent, const QString &title, const QString &startFolder);
+using Chooser = std::function<QString(const QString &title, const QString &startFolder)>;
+void setChooser(Chooser chooser);  // empty restores Qt's chooser
+} // namespace FolderChooser

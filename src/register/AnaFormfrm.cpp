@@ -9,7 +9,9 @@
 #include "register/CekEklefrm.h"
 #include "reports/ReportOpeners.h"
 #include "admin/ReferenceDataOpeners.h"
+#include "admin/Form77.h"
 #include "admin/Yedekleme.h"
+#include "admin/YedeklemeFrm.h"
 #include "ui/ColumnWidths.h"
 #include "ui/ExcelSheetWriter.h"
 #include "ui/FocusLineEdit.h"
@@ -189,8 +191,8 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     auto *cmdRaporla = place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
     cmdSuperAdmin = place(makeButton(panel, "cmdSuperAdmin", QStringLiteral("SÜPER ADMİN")), 1, 2);
     cmdSuperAdmin->setVisible(false);  // the load step decides
-    place(makeButton(panel, "Button3", QStringLiteral("Yedekleme")), 1, 3);
-    place(makeButton(panel, "Button1", QStringLiteral("İletişim")), 1, 4);
+    auto *Button3 = place(makeButton(panel, "Button3", QStringLiteral("Yedekleme")), 1, 3);
+    auto *Button1 = place(makeButton(panel, "Button1", QStringLiteral("İletişim")), 1, 4);
     Button2 = place(makeButton(panel, "Button2", QStringLiteral("Kapat")), 1, 5);
     grid->setColumnStretch(7, 1);
 
@@ -204,6 +206,8 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     connect(cmdFirmaYonetimi, &QPushButton::clicked, this, [this] { OpenFirmaYonetimi(this); });
     connect(cmdCiroEdenYonetimi, &QPushButton::clicked, this, [this] { OpenCiroEdenYonetimi(this); });
     connect(cmdBankaIlYonetimi, &QPushButton::clicked, this, [this] { OpenBankaIlYonetimi(this); });
+    connect(Button3, &QPushButton::clicked, this, [this] { OpenYedeklemeFrm(this); });
+    connect(Button1, &QPushButton::clicked, this, [this] { OpenForm77(this); });
 }
 
 void AnaFormfrm::buildBottomPanel(QWidget *panel)

@@ -8,6 +8,7 @@
 #include "ui/AmountBox.h"
 #include "ui/FocusLineEdit.h"
 #include "ui/PromptCombo.h"
+#include "ui/TypingLimit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -87,7 +88,7 @@ CekEklefrm::CekEklefrm(QWidget *parent)
     auto box = [&](const char *name) {
         auto *e = new FocusLineEdit(frame);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(15);
+        TypingLimit::install(e, 15);
         e->setFont(boldFont());
         return e;
     };

@@ -1,5 +1,7 @@
 #include "ui/AmountBox.h"
 
+#include "ui/TypingLimit.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,6 +50,10 @@ AmountBox::AmountBox(QLineEdit *box)
 
 AmountBox *AmountBox::attach(QLineEdit *box)
 {
+    // The limit holds for the text as it will show, grouping points included: a digit typed
+    // or pasted inside the amount can add a point, and a decimal would otherwise be lost.
+    if (TypingLimit *limit = TypingLimit::of(box))
+        limit->setShownForm(&TLFormatlama::FormattedAmountText);
     return new AmountBox(box);
 }
 
@@ -72,18 +78,7 @@ bool AmountBox::keyPasses(const QLineEdit &box, const QKeyEvent &event)
         return false;
     const QChar c = typed.at(0);
     const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digit && !(c == QLatin1Char(',') && !box.text().contains(QLatin1Char(','))))
-        return false;
-
-    // The limit holds for the text as it will show, grouping points included: a digit
-    // typed inside the amount can add a point, and the box would otherwise cut the
-    // formatted text at its end, silently losing a decimal.
-    QString next = box.text();
-    if (box.hasSelectedText())
-        next.replace(box.selectionStart(), box.selectedText().size(), c);
-    else
-        next.insert(box.cursorPosition(), c);
-    return TLFormatlama::FormattedAmountText(next).size() <= box.maxLength();
+    return digit || (c == QLatin1Char(',') && !box.text().contains(QLatin1Char(',')));
 }
 
 bool AmountBox::eventFilter(QObject *watched, QEvent *event)

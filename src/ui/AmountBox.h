@@ -34,13 +34,15 @@ class AmountBox : public QObject {
     Q_OBJECT
 public:
     // Installs the handlers on box; the returned object belongs to box. Call it once,
-    // after the box's maximum length is set.
+    // after the box's TypingLimit is installed: the limit then counts the amount as it
+    // shows, grouped, for typed keys and pastes alike.
     static AmountBox *attach(QLineEdit *box);
 
     // Whether a key press may reach the box: Backspace and the digits pass, "," only
     // while the text holds none, every other character is cancelled. Keys that type
     // nothing (arrows, Delete, Enter, Esc, Tab) are left to the box and its window,
-    // so Enter still clicks the default button and Tab still moves on.
+    // so Enter still clicks the default button and Tab still moves on. The length is
+    // the box's TypingLimit's to refuse.
     static bool keyPasses(const QLineEdit &box, const QKeyEvent &event);
 
 protected:

@@ -255,10 +255,12 @@ void ExcelSheetWriter::HandOver()
         m_path.clear();
         throw ExportError(libraryError(QStringLiteral("Çalışma kitabı kaydedilemedi"), closed));
     }
-    if (!Desktop::open(path)) {
+    QString why;
+    if (!Desktop::open(path, &why)) {
         QFile::remove(path);
         m_path.clear();
-        throw ExportError(QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı."));
+        const QString told = QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı.");
+        throw ExportError(why.isEmpty() ? told : told + QLatin1Char(' ') + why);
     }
     m_lastFile = path;
     m_path.clear();

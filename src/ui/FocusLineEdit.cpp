@@ -5,6 +5,21 @@
 FocusLineEdit::FocusLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    // The style's own bullet otherwise; the sheet's character only shows in password mode.
+    setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
+}
+
+bool FocusLineEdit::event(QEvent *event)
+{
+    const bool handled = QLineEdit::event(event);
+    // A line edit reads its password character when its style changes. Inside a window that
+    // has a style sheet of its own, the box's sheet reaches the style only at polish time,
+    // with no change of style: read the character again then.
+    if (event->type() == QEvent::Polish) {
+        QEvent styleChange(QEvent::StyleChange);
+        QLineEdit::changeEvent(&styleChange);
+    }
+    return handled;
 }
 
 namespace {

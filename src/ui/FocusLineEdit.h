@@ -1,6 +1,6 @@
 #pragma once
 // The program's text box: selects its whole text when it takes the focus and turns
-// yellow while it has it.
+// yellow while it has it. In password mode it shows each character as "*".
 
 #include <QLineEdit>
 
@@ -10,6 +10,7 @@ public:
     explicit FocusLineEdit(QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };

@@ -9,8 +9,18 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,6 +343,97 @@ private slots:
         QCOMPARE(logLines(db.folder()).size(), 1);
     }
 
+    // Another client of the file in the middle of a write: the copy is a committed state that
+    // passes integrity_check, or the backup fails and its line names the lock; never a copy
+    // of rows that were never committed. What a writer that died left half-done is rolled
+    // back before the copy.
+    void backupDuringAnotherWrite_data()
+    {
+        QTest::addColumn<bool>("writerDies");
+        QTest::newRow("writer still writing") << false;
+        QTest::newRow("writer died mid-write") << true;
+    }
+    void backupDuringAnotherWrite()
+    {
+        QFETCH(bool, writerDies);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("E-1"), QStringLiteral("E-2")});
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-write"), Module1::DatabasePath()});
+        const auto stop = qScopeGuard([&] {
+            writer.kill();
+            writer.waitForFinished();
+        });
+        QVERIFY(writer.waitForReadyRead(60000));
+        QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+        if (writerDies) {
+            writer.kill();
+            QVERIFY(writer.waitForFinished());
+        }
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        const QString copy = homeFolder() + ExitFile;
+        const QList<QByteArray> lines = logLines(db.folder());
+        if (!QFile::exists(copy)) {
+            QVERIFY2(!writerDies, "a dead writer's leftovers stopped the backup");
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(ExitLogPrefix) && lines[0].contains("kilitli"), lines[0].constData());
+            return;
+        }
+        QVERIFY(lines.isEmpty());
+        Connection c;
+        c.ConnectionString = Module1::JetConnectionString(copy);
+        c.Open();
+        Recordset check(QStringLiteral("PRAGMA integrity_check"), c);
+        QCOMPARE(check.field(0).toText(), QStringLiteral("ok"));
+        check.Close();
+        c.Close();
+        QCOMPARE(chequeNumbers(copy), (QStringList{"E-1", "E-2"}));
+    }
+
+    // A copy that cannot be written is logged with the system's own words for why, whether
+    // the kernel copies the file or the bytes go through a buffer (another file system).
+    void failedWriteNamesItsCause_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("kernel copy") << false;
+        QTest::newRow("through a buffer") << true;
+    }
+    void failedWriteNamesItsCause()
+    {
+        QFETCH(bool, otherFileSystem);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("F-1")});
+        std::unique_ptr<QTemporaryDir> elsewhere;
+        if (otherFileSystem) {
+            elsewhere = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/yedek-XXXXXX"));
+            if (!elsewhere->isValid() || QStorageInfo(elsewhere->path()).device() == QStorageInfo(db.folder()).device())
+                QSKIP("no second file system at /dev/shm");
+            QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), elsewhere->path() + QLatin1Char('/')));
+        }
+        const QString folder = otherFileSystem ? elsewhere->path() + QLatin1Char('/') : homeFolder();
+        QVERIFY(QFileInfo(Module1::DatabasePath()).size() > 8192);
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 8192;  // no file may grow past this: the copy stops with EFBIG
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        setrlimit(RLIMIT_FSIZE, &before);
+        QCOMPARE(filesBelow(folder), QStringList());
+        const QList<QByteArray> lines = logLines(db.folder());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(std::strerror(EFBIG)) && !lines[0].contains("Unknown error"), lines[0].constData());
+    }
+
     // A log that cannot be written is passed over; the caller goes on all the same.
     void logThatCannotBeWritten()
     {
@@ -348,5 +449,30 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBackup)
+// Run as its own process by a test: inside one transaction, changes every cheque number,
+// then writes far more than its page cache holds, so that the changed cheques' pages reach
+// the file uncommitted; says "ready" and waits, the transaction open, until it is ended.
+static int holdUnfinishedWrite(const QString &path)
+{
+    Connection c;
+    c.ConnectionString = Module1::JetConnectionString(path);
+    c.Open();
+    c.Execute(QStringLiteral("PRAGMA cache_size = 8"));
+    c.BeginTrans();
+    c.Execute(QStringLiteral("UPDATE Cekler SET CekNo = CekNo || '-yarım'"));
+    const QString name(2000, QLatin1Char('y'));
+    for (int i = 0; i < 500; ++i)
+        c.Execute(QStringLiteral("INSERT INTO BankaIller (Adi) VALUES (?)"), {DbValue::text(name)});
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char c1;
+    while (::read(0, &c1, 1) > 0) {
+    }
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return testMainWithChild<TestBackup>(argc, argv, "--hold-write", holdUnfinishedWrite);
+}
 #include "tst_backup.moc"

@@ -5,6 +5,7 @@
 #include "admin/ReferenceDataWindows.h"
 #include "data/Module1.h"
 #include "ui/PromptCombo.h"
+#include "ui/TypingLimit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -625,7 +626,7 @@ private slots:
                 QVERIFY(label);
                 QCOMPARE(label->text(), e.labelText);
                 QVERIFY(d->findChild<QLineEdit *>(e.box));
-                QCOMPARE(d->findChild<QLineEdit *>(e.box)->maxLength(), 50);
+                QCOMPARE(TypingLimit::of(d->findChild<QLineEdit *>(e.box))->limit(), 50);
                 QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("cmdEkle"))->text(), QStringLiteral("Ekle"));
                 QVERIFY(d->findChild<QPushButton *>(QStringLiteral("cmdEkle"))->isDefault());
                 QCOMPARE(d->findChild<QPushButton *>(QStringLiteral("cmdSil"))->text(), e.deleteCaption);

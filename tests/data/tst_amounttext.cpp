@@ -4,6 +4,7 @@
 #include "data/TLFormatlama.h"
 #include "ui/AmountBox.h"
 #include "ui/FocusLineEdit.h"
+#include "ui/TypingLimit.h"
 
 #include <QDialog>
 #include <QFocusEvent>
@@ -23,9 +24,17 @@ std::unique_ptr<FocusLineEdit> makeAmountBox()
 {
     auto box = std::make_unique<FocusLineEdit>();
     box->setObjectName(QStringLiteral("txtTutar"));
-    box->setMaxLength(15);
+    TypingLimit::install(box.get(), 15);
     AmountBox::attach(box.get());
     return box;
+}
+
+// Locales whose separators differ from the box's in every way they can; Qt knows them all
+// by name, installed on the system or not.
+QStringList amountLocales()
+{
+    return {QStringLiteral("tr_TR"), QStringLiteral("en_US"), QStringLiteral("fr_FR"), QStringLiteral("ru_RU"),
+            QStringLiteral("sv_SE"), QStringLiteral("de_CH")};
 }
 
 void loseFocus(QLineEdit *box, Qt::FocusReason reason = Qt::TabFocusReason)
@@ -168,7 +177,7 @@ private slots:
         QDialog dialog;
         auto *layout = new QVBoxLayout(&dialog);
         auto *box = new FocusLineEdit(&dialog);
-        box->setMaxLength(15);
+        TypingLimit::install(box, 15);
         AmountBox::attach(box);
         auto *button = new QPushButton(QStringLiteral("Ekle"), &dialog);
         button->setDefault(true);
@@ -345,7 +354,7 @@ private slots:
             {"0.012,00", true}, {"1,23", true}, {"12,", true}, {",7", true}, {"2.000,5", true},
             {"123.456.789.012", true}, {"0,00", false}, {"0.000,00", false}, {",", false},
             {"", false}, {"   ", false}, {"abc", false}, {"-5", false}};
-        for (const QString &locale : {QStringLiteral("tr_TR"), QStringLiteral("en_US")})
+        for (const QString &locale : amountLocales())
             for (const auto &[text, positive] : texts)
                 QTest::addRow("%s %s", qPrintable(locale), qPrintable(text)) << locale << text << positive;
     }
@@ -364,27 +373,31 @@ private slots:
         QVERIFY(!std::isnan(value));
     }
 
-    // Where "." is the decimal point the amount reads as written.
+    // The amount reads as the box wrote it, whatever the system's separators are (a blank,
+    // a no-break blank or "," grouping; "," or "." as the decimal point).
     void parseAmountValue_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
 
-        QTest::newRow("grouped with decimals") << "2.000,50" << 2000.5;
-        QTest::newRow("leading zeros") << "0.012,00" << 12.0;
-        QTest::newRow("blanks around") << "  12,5 " << 12.5;
-        QTest::newRow("comma first") << ",7" << 0.7;
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("not a number") << "12a" << 0.0;
+        const QList<std::pair<QString, double>> texts = {
+            {"2.000,50", 2000.5}, {"0.012,00", 12.0}, {"  12,5 ", 12.5}, {",7", 0.7}, {"12,", 12.0},
+            {"1.234.567.890.123,45", 1234567890123.45}, {"", 0.0}, {"12a", 0.0}, {"1 234,5", 0.0},
+            {"inf", 0.0}, {"nan", 0.0}, {"1e5", 0.0}};
+        for (const QString &locale : amountLocales())
+            for (const auto &[text, value] : texts)
+                QTest::addRow("%s '%s'", qPrintable(locale), qPrintable(text)) << locale << text << value;
     }
 
     void parseAmountValue()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(double, value);
 
         const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(QLocale(locale));
         const double read = ParseAmount(text);
         QLocale::setDefault(before);
         QCOMPARE(read, value);

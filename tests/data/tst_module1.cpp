@@ -3,11 +3,22 @@
 #include "TestSupport.h"
 #include "data/Module1.h"
 #include "data/PasswordHash.h"
+#include "login/FirstAccountDialog.h"
+#include "login/GirisFrm.h"
 #include "platform/Seams.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 Q_DECLARE_METATYPE(DbValue)
 
@@ -25,7 +36,11 @@ private slots:
     {
         ended = 0;
         Module1::DbConnection.reset();
+        Module1::CurrentUserName.clear();
+        Module1::CurrentUserRole.clear();
+        Module1::SetFirstPasswordSource(nullptr);  // the environment's, as set for the tests
     }
+    void cleanup() { resetModal(); }
 
     void firstStartCreatesTheEncryptedFile()
     {
@@ -127,13 +142,225 @@ private slots:
     {
         QTemporaryDir dir;
         Module1::SetProgramFolder(dir.path());
-        qunsetenv("MALVORAN_ADMIN_PASSWORD");
+        qputenv("MALVORAN_ADMIN_PASSWORD", "");  // none given: the dialog asks
+        const auto restore = qScopeGuard([] { qputenv("MALVORAN_ADMIN_PASSWORD", "admin1"); });
+        Module1::SetFirstPasswordSource(&FirstAccountDialog::ask);
         FakeMessages boxes;
         onNextModal([](QDialog *) { return int(QDialog::Rejected); });
         QVERIFY(!Module1::OpenConnection());
-        qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
         QCOMPARE(ended, 1);
         QVERIFY(!QFile::exists(Module1::DatabasePath()));
+    }
+
+    // The login compares the password without its outer blanks; the first account keeps it
+    // so, or a password that is nothing but blanks is refused, from the dialog and from the
+    // environment alike.
+    void firstPasswordAsTheLoginComparesIt_data()
+    {
+        QTest::addColumn<bool>("fromDialog");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("typedAtLogin");  // empty: the password is refused, no file
+        QTest::newRow("dialog, outer blanks") << true << "  sır 1  " << "sır 1";
+        QTest::newRow("dialog, typed again with its blanks") << true << "  sır 1  " << "  sır 1  ";
+        QTest::newRow("dialog, blanks only") << true << "   " << "";
+        QTest::newRow("environment, outer blanks") << false << " admin1\t" << "admin1";
+        QTest::newRow("environment, blanks only") << false << "   " << "";
+    }
+    void firstPasswordAsTheLoginComparesIt()
+    {
+        QFETCH(bool, fromDialog);
+        QFETCH(QString, given);
+        QFETCH(QString, typedAtLogin);
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        qputenv("MALVORAN_ADMIN_PASSWORD", fromDialog ? QByteArray() : given.toUtf8());
+        const auto restore = qScopeGuard([] { qputenv("MALVORAN_ADMIN_PASSWORD", "admin1"); });
+        FakeMessages boxes;
+        QStringList dialogSaid;
+        onNextModal([&](QDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("txtYeniSifre"))->setText(given);
+            d->findChild<QLineEdit *>(QStringLiteral("txtYeniSifreTekrar"))->setText(given);
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("cmdTamam")), Qt::LeftButton);
+            for (const RecordedBox &b : boxes.boxes)
+                dialogSaid << b.text;
+            return d->result();
+        });
+
+        GirisFrm login;
+        login.load();  // the first opening makes the file
+
+        if (typedAtLogin.isEmpty()) {
+            QVERIFY(!QFile::exists(Module1::DatabasePath()));
+            QCOMPARE(ended, 1);
+            if (fromDialog)
+                QCOMPARE(dialogSaid, QStringList{QStringLiteral("Şifre boş olamaz.")});
+            return;
+        }
+        QVERIFY(QFile::exists(Module1::DatabasePath()));
+        QCOMPARE(ended, 0);
+        login.findChild<QLineEdit *>(QStringLiteral("txtSifre"))->setText(typedAtLogin);
+        login.CheckLogin();
+        QCOMPARE(Module1::CurrentUserName, QStringLiteral("admin"));
+        QCOMPARE(Module1::CurrentUserRole, QStringLiteral("SüperAdmin"));
+    }
+
+    // A creation killed part-way leaves no file, or one whose account logs in: never one that
+    // nobody can log in to and that the next start would take as made. The next start makes it.
+    void killedCreationLeavesNoUnusableFile_data()
+    {
+        QTest::addColumn<int>("killAfterMs");  // counted from the first file appearing in the folder
+        QTest::newRow("as the first file appears") << 0;
+        QTest::newRow("a moment later") << 15;
+        QTest::newRow("later") << 100;
+        QTest::newRow("much later") << 500;
+    }
+    void killedCreationLeavesNoUnusableFile()
+    {
+        QFETCH(int, killAfterMs);
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-file"), dir.path()});
+        QVERIFY(child.waitForStarted());
+        const auto anyFile = [&] { return !QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); };
+        QElapsedTimer waited;
+        waited.start();
+        while (!anyFile() && child.state() == QProcess::Running && waited.elapsed() < 60000)
+            child.waitForFinished(1);
+        QVERIFY2(anyFile(), "the child made no file");
+        if (killAfterMs > 0)
+            child.waitForFinished(killAfterMs);
+        if (child.state() != QProcess::NotRunning) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+        }
+
+        const QString path = dir.filePath(QStringLiteral("Malvoran.mdb"));
+        if (QFile::exists(path)) {
+            QString hash;
+            try {
+                Connection c;
+                c.ConnectionString = Module1::JetConnectionString(path);
+                c.Open();
+                Recordset rs(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"), c);
+                hash = rs.isEOF() ? QString() : rs.field(0).toText();
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(QStringLiteral("a file that does not open: ") + e.description()));
+            }
+            QVERIFY2(PasswordHash::verify(hash, QStringLiteral("admin1")), "a file without its account");
+        }
+
+        Module1::SetProgramFolder(dir.path());
+        Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
+        FakeMessages boxes;
+        QVERIFY(Module1::OpenConnection());
+        QCOMPARE(ended, 0);
+        Recordset rs(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"), *Module1::DbConnection);
+        QVERIFY(!rs.isEOF());
+        QVERIFY(PasswordHash::verify(rs.field(0).toText(), QStringLiteral("admin1")));
+    }
+
+    // Both secrets leave the environment when the program first needs them, so nothing it
+    // starts inherits them; their values serve the whole run.
+    void secretsLeaveTheEnvironment()
+    {
+        const QByteArray key = Module1::DatabasePassword().toUtf8();
+        qputenv("MALVORAN_DB_PASSWORD", key);
+        qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        FakeMessages boxes;
+        QVERIFY(Module1::OpenConnection());
+
+        QProcess env;
+        env.start(QStringLiteral("/usr/bin/env"), QStringList());
+        QVERIFY(env.waitForFinished(10000));
+        const QByteArray inherited = env.readAllStandardOutput();
+        QVERIFY(inherited.contains("QT_QPA_PLATFORM="));
+        QVERIFY(!inherited.contains("MALVORAN_DB_PASSWORD"));
+        QVERIFY(!inherited.contains("MALVORAN_ADMIN_PASSWORD"));
+
+        // A second file in the same run is keyed and given its account as the first was.
+        Module1::DbConnection.reset();
+        QTemporaryDir second;
+        Module1::SetProgramFolder(second.path());
+        QVERIFY(Module1::OpenConnection());
+        QCOMPARE(Module1::DatabasePassword().toUtf8(), key);
+        Recordset rs(QStringLiteral("SELECT Sifre FROM Kullanicilar"), *Module1::DbConnection);
+        QVERIFY(PasswordHash::verify(rs.field(0).toText(), QStringLiteral("admin1")));
+        rs.Close();
+        Module1::DbConnection.reset();
+        qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
+    }
+
+    // User names compare the Turkish way (as every other text column) in a new file, and in a
+    // file made before the column had that collation, which opening it upgrades, keeping
+    // every row and the numbering of the cheques.
+    void userNamesCompareTheTurkishWay_data()
+    {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file made before") << true;
+    }
+    void userNamesCompareTheTurkishWay()
+    {
+        QFETCH(bool, madeBefore);
+        TestDatabase fx;
+        if (madeBefore) {
+            // The table as files were made until now: the added column kept its Jet type.
+            for (const char *sql :
+                 {"DROP TABLE Cekler",
+                  "CREATE TABLE Cekler (ID INTEGER PRIMARY KEY AUTOINCREMENT, CekTipi TEXT COLLATE TRNOCASE, "
+                  "Durum TEXT COLLATE TRNOCASE, IslemTarihi DATETIME, CekNo TEXT COLLATE TRNOCASE, Tutar CURRENCY, "
+                  "FirmaID LONG, BankaID LONG, BankaIl TEXT COLLATE TRNOCASE, BankaSube TEXT COLLATE TRNOCASE, "
+                  "IBAN TEXT COLLATE TRNOCASE, CiroEdenID LONG, VadeTarihi DATETIME, Aciklama TEXT COLLATE TRNOCASE);",
+                  "ALTER TABLE Cekler ADD COLUMN KullaniciAdi TEXT(255)", "CREATE INDEX CeklerVade ON Cekler (VadeTarihi)"})
+                QCOMPARE(sqlite3_exec(fx.db().handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        long long last = 0;
+        for (const char *user : {"Zeynep", "ali", "İsmail", "Ali", "Çağla", "ismail", "Cem", "ışık"}) {
+            TestDatabase::Cheque c;
+            c.user = DbValue::text(QString::fromUtf8(user));
+            c.number = QStringLiteral("N-") + QString::fromUtf8(user);
+            last = fx.addCheque(c);
+        }
+        TestDatabase::Cheque nobody;
+        nobody.user = DbValue();
+        fx.addCheque(nobody);
+        fx.db().Execute(QStringLiteral("DELETE FROM Cekler WHERE ID > ?"), {DbValue::longValue(last)});
+        const auto all = [&] {
+            QList<QStringList> rows;
+            for (Recordset rs(QStringLiteral("SELECT * FROM Cekler ORDER BY ID"), *Module1::DbConnection); !rs.isEOF();
+                 rs.MoveNext()) {
+                QStringList r;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    r << rs.fieldName(i) + QLatin1Char('=') + (rs.field(i).isNull() ? QStringLiteral("<null>") : rs.field(i).toText());
+                rows << r;
+            }
+            return rows;
+        };
+        const auto before = all();
+        Module1::DbConnection.reset();
+        QVERIFY(Module1::OpenConnection());
+
+        QCOMPARE(all(), before);
+        QStringList names;
+        for (Recordset rs(QStringLiteral("SELECT DISTINCT KullaniciAdi FROM Cekler WHERE KullaniciAdi IS NOT NULL "
+                                         "ORDER BY KullaniciAdi"),
+                          *Module1::DbConnection);
+             !rs.isEOF(); rs.MoveNext())
+            names << QLocale(QLocale::Turkish).toLower(rs.field(0).toText());
+        QCOMPARE(names, (QStringList{"ali", "cem", "çağla", "ışık", "ismail", "zeynep"}));
+        Recordset same(QStringLiteral("SELECT count(*) AS n FROM Cekler WHERE KullaniciAdi = 'ALİ'"), *Module1::DbConnection);
+        QCOMPARE(same.field(0).toLong(), 2);
+        same.Close();
+        if (madeBefore) {
+            Recordset index(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE name = 'CeklerVade'"),
+                            *Module1::DbConnection);
+            QCOMPARE(index.field(0).toLong(), 1);
+        }
+        // A deleted cheque's number is not given again.
+        TestDatabase::Cheque next;
+        QCOMPARE(fx.addCheque(next), last + 2);
     }
 
     void nullToText_data()
@@ -154,5 +381,18 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModule1)
+// Run as its own process by a test: makes the file in the given folder and ends.
+static int makeFileIn(const QString &folder)
+{
+    FakeMessages quiet;
+    Program::setEndHandler([] {});
+    Module1::SetProgramFolder(folder);
+    Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
+    return Module1::OpenConnection() ? 0 : 1;
+}
+
+int main(int argc, char *argv[])
+{
+    return testMainWithChild<TestModule1>(argc, argv, "--make-file", makeFileIn);
+}
 #include "tst_module1.moc"

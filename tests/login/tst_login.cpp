@@ -2,6 +2,7 @@
 // odd accounts and a file without the accounts table.
 #include "TestSupport.h"
 #include "data/Module1.h"
+#include "login/FirstAccountDialog.h"
 #include "login/GirisFrm.h"
 #include "platform/Seams.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -174,6 +176,37 @@ private slots:
         Desktop::setOpener(nullptr);
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().startsWith(QStringLiteral("http")));
+    }
+
+    // Every password box shows "*" for each character, as shown on screen.
+    void passwordBoxesShowStars_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("login") << "GirisFrm" << "txtSifre";
+        QTest::newRow("first account") << "FirstAccountDialog" << "txtYeniSifre";
+        QTest::newRow("first account, repeated") << "FirstAccountDialog" << "txtYeniSifreTekrar";
+    }
+    void passwordBoxesShowStars()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        TestDatabase fx;
+        std::unique_ptr<QDialog> w;
+        if (window == QLatin1String("GirisFrm")) {
+            auto *login = new GirisFrm;
+            login->load();
+            w.reset(login);
+        } else {
+            w = std::make_unique<FirstAccountDialog>();
+        }
+        w->show();
+        auto *edit = w->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, QStringLiteral("ab1"));
+        QCOMPARE(edit->text(), QStringLiteral("ab1"));
+        QCOMPARE(edit->displayText(), QStringLiteral("***"));
     }
 };
 

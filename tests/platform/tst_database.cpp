@@ -35,6 +35,8 @@ private slots:
         QTest::newRow("top with semicolon") << "SELECT TOP 1 ID FROM Cekler;" << "SELECT ID FROM Cekler LIMIT 1";
         QTest::newRow("ddl") << "CREATE TABLE F (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255), N MEMO, T CURRENCY, D DATETIME, L LONG);"
                              << "CREATE TABLE F (ID INTEGER PRIMARY KEY AUTOINCREMENT, Adi TEXT COLLATE TRNOCASE, N TEXT COLLATE TRNOCASE, T CURRENCY, D DATETIME, L LONG);";
+        QTest::newRow("added column") << "ALTER TABLE Cekler ADD COLUMN KullaniciAdi TEXT(255)"
+                                      << "ALTER TABLE Cekler ADD COLUMN KullaniciAdi TEXT COLLATE TRNOCASE";
         QTest::newRow("joins") << "SELECT c.* FROM (((Cekler c LEFT JOIN Firmalar f ON c.FirmaID = f.ID) LEFT JOIN Bankalar b ON c.BankaID = b.ID) "
                                   "LEFT JOIN CiroEdenler ce ON (c.CiroEdenID = ce.ID)) WHERE c.CekNo LIKE '%)%'"
                                << "SELECT c.* FROM Cekler c LEFT JOIN Firmalar f ON c.FirmaID = f.ID LEFT JOIN Bankalar b ON c.BankaID = b.ID "

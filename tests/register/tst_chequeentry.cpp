@@ -5,10 +5,13 @@
 #include "register/AnaFormfrm.h"
 #include "register/CekEklefrm.h"
 #include "ui/GridModel.h"
+#include "ui/TypingLimit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,7 +101,8 @@ private slots:
         QCOMPARE(child<QComboBox>(&w, "cmbBankaIl")->currentText(), QStringLiteral("İl Seçiniz"));
         QCOMPARE(child<QComboBox>(&w, "cmbCiroEden")->currentText(), QStringLiteral("Seçiniz"));
         QCOMPARE(child<QDateEdit>(&w, "dtpVadeTarihi")->date(), QDate(2025, 3, 5));
-        QCOMPARE(child<QLineEdit>(&w, "txtCekNo")->maxLength(), 15);
+        for (const char *box : {"txtCekNo", "txtTutar", "txtBankaSube", "txtIBAN"})
+            QCOMPARE(TypingLimit::of(child<QLineEdit>(&w, box))->limit(), 15);
         QVERIFY(!child<QPushButton>(&w, "cmdEkle")->isHidden());
         QVERIFY(child<QPushButton>(&w, "cmdGuncelle")->isHidden());
     }
@@ -261,6 +265,109 @@ private slots:
         const auto stored = rows(QStringLiteral("SELECT CekNo, Durum, BankaID, Tutar, KullaniciAdi FROM Cekler WHERE ID = ") + id);
         QCOMPARE(stored.first(), (QStringList{"N2-yeni", "Tahsilde", "2", "2000.5", "admin"}));
         QCOMPARE(main.gridModel()->rowCount(), 3);
+    }
+
+    // The boxes' limits are for typing: a stored value wider than its box shows whole, and an
+    // update that changes nothing stores every value again unchanged.
+    void wideValuesSaveUnchanged_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QString>("iban");
+        QTest::addColumn<QString>("shownAmount");
+        QTest::newRow("wide amount") << "1234567890123.45" << "A-100" << "Kızılay" << "TR12" << "1.234.567.890.123,45";
+        QTest::newRow("20-character number") << "100" << "ÇEK-2025-0000000001" << "Kızılay" << "TR12" << "100";
+        QTest::newRow("long branch and IBAN") << "100" << "A-100" << "Kızılay Atatürk Bulvarı Şubesi"
+                                              << "TR33 0006 1005 1978 6457 8413 26" << "100";
+        // 15 characters, 16 UTF-16 units: a limit counting units split the last one.
+        QTest::newRow("two-unit character at the end") << "100" << QString::fromUtf8("ÇEK-0000000001😀") << "Kızılay"
+                                                       << "TR12" << "100";
+    }
+    void wideValuesSaveUnchanged()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, number);
+        QFETCH(QString, branch);
+        QFETCH(QString, iban);
+        QFETCH(QString, shownAmount);
+        TestDatabase::Cheque c;
+        c.amount = amount;
+        c.number = number;
+        c.branch = branch;
+        c.iban = iban;
+        c.firm = c.bank = c.endorser = DbValue::longValue(1);
+        c.note = DbValue::text(QStringLiteral("Ali'nin çeki"));
+        const QString id = QString::number(fx->addCheque(c));
+        const QString all = QStringLiteral("SELECT * FROM Cekler WHERE ID = ") + id;
+        const auto before = rows(all);
+
+        CekEklefrm w;
+        w.load();
+        w.setEditMode();
+        w.CekYukle(id.toInt());
+        QCOMPARE(child<QLineEdit>(&w, "txtCekNo")->text(), number);
+        QCOMPARE(child<QLineEdit>(&w, "txtTutar")->text(), shownAmount);
+        QCOMPARE(child<QLineEdit>(&w, "txtBankaSube")->text(), branch);
+        QCOMPARE(child<QLineEdit>(&w, "txtIBAN")->text(), iban);
+        FakeMessages boxes;
+        click(&w, "cmdGuncelle");
+        QCOMPARE(boxes.lastText(), QStringLiteral("Çek başarıyla güncellendi."));
+        QCOMPARE(rows(all), before);
+    }
+
+    // What the user types or pastes is held to 15 characters: an edit that would pass them is
+    // refused whole, never cut; a character of two UTF-16 units counts once; a longer text the
+    // program wrote may be shortened or edited in place, not lengthened.
+    void typingLimit_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("edit");  // "type:", "paste:" or "retype:" (over the last character)
+        QTest::addColumn<QString>("result");
+        const QString fourteen = QStringLiteral("ABCDEFGHIJKLMN");
+        const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+        QTest::newRow("typed up to the limit") << "txtCekNo" << fourteen << "type:O" << fourteen + "O";
+        QTest::newRow("typed past the limit") << "txtCekNo" << fourteen + "O" << "type:P" << fourteen + "O";
+        QTest::newRow("two-unit character fits") << "txtIBAN" << fourteen << QString::fromUtf8("type:😀")
+                                                 << fourteen + QString::fromUtf8("😀");
+        QTest::newRow("two-unit character past the limit") << "txtIBAN" << fourteen + "O" << QString::fromUtf8("type:😀")
+                                                           << fourteen + "O";
+        QTest::newRow("paste that fits") << "txtBankaSube" << "Kızılay" << "paste: Şubesi" << "Kızılay Şubesi";
+        QTest::newRow("paste refused, not cut") << "txtIBAN" << "TR33 " << "paste:0006 1005 1978 6457" << "TR33 ";
+        QTest::newRow("loaded text shortened") << "txtCekNo" << twenty << "type:\b" << twenty.left(19);
+        QTest::newRow("loaded text edited in place") << "txtCekNo" << twenty << "retype:X" << twenty.left(19) + "X";
+        QTest::newRow("loaded text not lengthened") << "txtCekNo" << twenty << "type:X" << twenty;
+        // The amount counts as it shows, grouped; a paste follows the typing rules.
+        QTest::newRow("amount paste refused, not cut") << "txtTutar" << "12" << "paste:1234567890123,45" << "12";
+        QTest::newRow("grouped amount paste refused") << "txtTutar" << "" << "paste:1.234.567.890.123,45" << "";
+        QTest::newRow("amount paste that fits") << "txtTutar" << "" << "paste:TL 1234567,891" << "1.234.567,89";
+        QTest::newRow("amount paste that adds a point") << "txtTutar" << "999.999.999,99" << "paste:9" << "999.999.999,99";
+    }
+    void typingLimit()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, start);
+        QFETCH(QString, edit);
+        QFETCH(QString, result);
+        CekEklefrm w;
+        w.load();
+        auto *e = child<QLineEdit>(&w, box.toLatin1().constData());
+        e->setText(start);
+        e->end(false);
+        const QString text = edit.mid(edit.indexOf(QLatin1Char(':')) + 1);
+        if (edit.startsWith(QLatin1String("paste:"))) {
+            QGuiApplication::clipboard()->setText(text);
+            e->paste();
+        } else if (text == QLatin1String("\b")) {
+            QTest::keyClick(e, Qt::Key_Backspace);
+        } else {
+            if (edit.startsWith(QLatin1String("retype:")))
+                e->cursorBackward(true, 1);
+            // One key press that types the whole text, as a keyboard types a two-unit character.
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text, Qt::NoModifier);
+        }
+        QCOMPARE(e->text(), result);
     }
 
     void editNeedsASelection()

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,59 @@ private slots:
         QVERIFY(boxes.lastText().size() > 30);
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
         QCOMPARE(int(QDir(tmp.path()).entryList({QStringLiteral("*.xlsx")}).size()), before);
+    }
+
+    // The workbook counts as handed over only when xdg-open says that a program took it;
+    // otherwise the export's failure path names why. xdg-open inherits none of the secrets.
+    void desktopOpenerExitStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("a program took it") << 0;
+        QTest::newRow("no program for it") << 3;
+        QTest::newRow("opening failed") << 4;
+    }
+    void desktopOpenerExitStatus()
+    {
+        QFETCH(int, status);
+        QTemporaryDir bin;
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QVERIFY(writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.args\"\nenv > \"$0.env\"\nexit "
+                                      + QByteArray::number(status) + "\n"));
+        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            Desktop::setOpener([this](const QString &p) { opened << p; return true; });
+        });
+        qputenv("MALVORAN_DB_PASSWORD", Module1::DatabasePassword().toUtf8());
+        qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
+        TestDatabase fx;
+        fx.addCheque(TestDatabase::Cheque());
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        Desktop::setOpener(nullptr);
+        FakeMessages boxes;
+
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar")), Qt::LeftButton);
+
+        const QString handed = QString::fromUtf8(readFile(opener + QStringLiteral(".args")));
+        QVERIFY2(handed.startsWith(tmp.path()) && handed.endsWith(QStringLiteral(".xlsx")), qPrintable(handed));
+        QCOMPARE(boxes.boxes.size(), 1);
+        if (status == 0) {
+            QCOMPARE(boxes.lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
+            QVERIFY(QFile::exists(handed));
+        } else {
+            QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: "))
+                         && boxes.lastText().contains(QStringLiteral("çıkış kodu %1").arg(status)),
+                     qPrintable(boxes.lastText()));
+            QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+            QVERIFY(!QFile::exists(handed));
+        }
+        const QByteArray inherited = readFile(opener + QStringLiteral(".env"));
+        QVERIFY(inherited.contains("PATH="));
+        QVERIFY(!inherited.contains("MALVORAN_DB_PASSWORD"));
+        QVERIFY(!inherited.contains("MALVORAN_ADMIN_PASSWORD"));
     }
 
     void exportsBeyondTheOldRowLimit()

@@ -146,6 +146,10 @@ private slots:
         QTest::newRow("Vade raporu menu") << "vadetarihimnu" << "VadeRaporFrm";
         QTest::newRow("Vadesi yaklaşan menu") << "vadesiyaklasanmnu" << "VadesiYaklasanRaporFrm";
         QTest::newRow("Vadesi geçmiş menu") << "vadesigecmismnu" << "VadesiGecmisRaporFrm";
+        QTest::newRow("Yedekleme") << "Button3" << "YedeklemeFrm";
+        QTest::newRow("Yedekleme menu") << "yedeklemeayarmnu" << "YedeklemeFrm";
+        QTest::newRow("İletişim") << "Button1" << "Form77";
+        QTest::newRow("İletişim menu") << "iletisimmenu" << "Form77";
     }
     void openers()
     {

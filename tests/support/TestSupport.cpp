@@ -44,10 +44,24 @@ void resetModal()
     Modal::setRunner(nullptr);
 }
 
+bool driveModal(const std::function<void()> &opener, const std::function<void(QDialog *)> &drive)
+{
+    bool stillOpen = false;
+    onNextModal([&](QDialog *d) {
+        d->show();
+        drive(d);
+        stillOpen = d->isVisible();
+        return d->result();
+    });
+    opener();
+    return stillOpen;
+}
+
 TestDatabase::TestDatabase()
 {
     Module1::DbConnection.reset();
     Module1::SetProgramFolder(m_dir.path());
+    Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
     FakeMessages quiet;  // the creation's success box
     Module1::OpenConnection();
 }

@@ -76,6 +76,9 @@ void initTestEnvironment();
 // Runs fn on the next modal dialog instead of exec(); fn returns the dialog's result.
 void onNextModal(std::function<int(QDialog *)> fn);
 void resetModal();
+// Runs `opener`, which opens one modal dialog: the dialog is shown and `drive` runs on it
+// in place of exec(). Whether the dialog was still open when `drive` returned.
+bool driveModal(const std::function<void()> &opener, const std::function<void(QDialog *)> &drive);
 
 class AnaFormfrm;
 // Runs the main window's load step, logging in through the real login window.
@@ -87,3 +90,19 @@ bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
+
+#include <QApplication>
+#include <QTest>
+
+// The main of a test file whose tests start the test program itself as a second process:
+// started as `program <mode> <argument>`, it runs child(argument) and ends; otherwise the tests.
+template <typename Test>
+int testMainWithChild(int argc, char *argv[], const char *mode, int (*child)(const QString &argument))
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], mode) == 0)
+        return child(QString::fromLocal8Bit(argv[2]));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

@@ -166,6 +166,11 @@ private slots:
                               << twipsOf({QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("720")}, 15);
         QTest::newRow("zero") << fileOf({QStringLiteral(" 0 "), QStringLiteral(" 720 ")})
                               << twipsOf({QStringLiteral("0"), QStringLiteral("720")}, 15);
+        // Qt's number reading takes these; they are words, and must not hide a column.
+        QTest::newRow("nan, inf, -inf") << fileOf({QStringLiteral(" nan "), QStringLiteral(" inf "), QStringLiteral(" -inf "),
+                                                   QStringLiteral(" 720 ")})
+                                        << twipsOf({QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1"),
+                                                    QStringLiteral("720")}, 15);
     }
     void load()
     {

@@ -1,0 +1,114 @@
+// The contact window: its pictures, the QR code read back by an independent decoder
+// (zbarimg), and "Anasayfa" opening the home page through the desktop each time.
+#include "TestSupport.h"
+#include "admin/Form77.h"
+#include "platform/Seams.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestContact : public QObject {
+    Q_OBJECT
+    QStringList opened;
+
+    // Shows a fresh window through its opener and runs `drive` on it; whether it was
+    // still open afterwards.
+    static bool open(const std::function<void(QDialog *)> &drive)
+    {
+        return driveModal([] { OpenForm77(nullptr); }, drive);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initTestEnvironment();
+        Desktop::setOpener([this](const QString &address) {
+            opened << address;
+            return true;
+        });
+    }
+    void init() { opened.clear(); }
+    void cleanup() { resetModal(); }
+    void cleanupTestCase()
+    {
+        Desktop::setOpener(nullptr);
+        qunsetenv("MALVORAN_HOME_PAGE");
+    }
+
+    // What is shown where the QR code stands decodes to the home-page address.
+    void qrCodeHoldsTheHomePage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("short") << "https://tavrol.example.com/";
+        QTest::newRow("path, query and Turkish letters")
+            << "https://www.tavrol-yazilim.example.com.tr/urunler/malvoran/iletisim?kaynak=program&dil=tr&ad=Çağrı";
+    }
+    void qrCodeHoldsTheHomePage()
+    {
+        QFETCH(QString, address);
+        qputenv("MALVORAN_HOME_PAGE", address.toUtf8());
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("qr.png"));
+        open([&](QDialog *d) {
+            auto *qr = d->findChild<QLabel *>(QStringLiteral("aicAlphaImage1"));
+            QVERIFY(qr);
+            QVERIFY(d->grab(qr->geometry()).save(png));
+            d->close();
+        });
+
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+        QVERIFY2(zbar.waitForStarted(), "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
+        QVERIFY(zbar.waitForFinished(60000));
+        QCOMPARE(zbar.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), address);
+    }
+
+    // The caption, the size, and the board, emblem and QR code in their places.
+    void layout()
+    {
+        open([&](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Bize Ulaşın."));
+            QCOMPARE(d->size(), QSize(12270, 6015) * d->logicalDpiX() / 1440);
+            const QRect whole(QPoint(0, 0), d->size());
+            auto *board = d->findChild<QLabel *>(QStringLiteral("aicAlphaImage3"));
+            QVERIFY(board && board->geometry().contains(whole));
+            for (const char *name : {"aicAlphaImage3", "aicAlphaImage2", "aicAlphaImage1"}) {
+                auto *picture = d->findChild<QLabel *>(QString::fromLatin1(name));
+                QVERIFY2(picture && !picture->pixmap().isNull(), name);
+                QVERIFY2(picture == board || whole.contains(picture->geometry()), name);
+            }
+            auto *button = d->findChild<QPushButton *>(QStringLiteral("MyButton1"));
+            QCOMPARE(button->text(), QStringLiteral("Anasayfa"));
+            QVERIFY(whole.contains(button->geometry()));
+            d->close();
+        });
+    }
+
+    // Each press opens the home page; only the close box closes the window (Esc does not).
+    void homePageButton()
+    {
+        const QString address = QStringLiteral("https://tavrol.example.com/anasayfa");
+        qputenv("MALVORAN_HOME_PAGE", address.toUtf8());
+        bool openAfterPresses = false, openAfterEsc = false;
+        const bool stillOpen = open([&](QDialog *d) {
+            auto *button = d->findChild<QPushButton *>(QStringLiteral("MyButton1"));
+            for (int i = 0; i < 3; ++i)
+                QTest::mouseClick(button, Qt::LeftButton);
+            openAfterPresses = d->isVisible();
+            QTest::keyClick(button, Qt::Key_Escape);
+            openAfterEsc = d->isVisible();
+            d->close();
+        });
+        QCOMPARE(opened, QStringList(3, address));
+        QVERIFY(openAfterPresses);
+        QVERIFY(openAfterEsc);
+        QVERIFY(!stillOpen);
+    }
+};
+
+QTEST_MAIN(TestContact)
+#include "tst_contact.moc"

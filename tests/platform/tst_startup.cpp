@@ -1,0 +1,115 @@
+// What main() sets up before its first window: the regional settings (Turkish where the
+// system has none) and the designed type face from fonts-wine.
+#include "TestSupport.h"
+#include "data/SqlTexts.h"
+#include "platform/StartUp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        QFontDatabase::removeAllApplicationFonts();  // some were copies in folders now gone
+    }
+
+    void regionalLocale_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C or POSIX: Turkish") << QLocale::c() << "tr_TR";
+        QTest::newRow("Turkish") << QLocale(QLocale::Turkish, QLocale::Turkey) << "tr_TR";
+        QTest::newRow("English (US) is kept") << QLocale(QLocale::English, QLocale::UnitedStates) << "en_US";
+        QTest::newRow("German is kept") << QLocale(QLocale::German, QLocale::Germany) << "de_DE";
+    }
+    void regionalLocale()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, expected);
+        QCOMPARE(StartUp::RegionalLocale(system).name(), expected);
+    }
+
+    // The suite runs under LC_ALL=C.UTF-8, Debian's default: the amounts and month names
+    // the windows show come out Turkish, not in the C locale's English.
+    void systemWithoutSettingsFormatsTurkish()
+    {
+        if (QLocale::system().language() != QLocale::C)
+            QSKIP("the system has regional settings of its own");
+        QLocale::setDefault(QLocale::c());
+        StartUp::UseRegionalSettings();
+        QCOMPARE(QLocale().name(), QStringLiteral("tr_TR"));
+        QCOMPARE(SqlTexts::AmountDisplayFormat(Currency{12345000}), QStringLiteral("1.234,50"));
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 14), QStringLiteral("d MMMM dddd")),
+                 QStringLiteral("14 Aralık Pazartesi"));
+    }
+
+    // Which of a folder's two files are registered: a bold file only where its letters are
+    // heavier than the regular ones (fonts-wine's are not: the regular outlines on bold advances).
+    void registeredFiles_data()
+    {
+        const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+        const QString wine = QString::fromLatin1(StartUp::WineFontFolder) + QLatin1Char('/');
+        QTest::addColumn<QString>("regularSource");  // copied as tahoma.ttf; empty: none
+        QTest::addColumn<QString>("boldSource");     // copied as tahomabd.ttf; empty: none
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a real bold") << dejavu + "DejaVuSans.ttf" << dejavu + "DejaVuSans-Bold.ttf"
+                                     << QStringList{"tahoma.ttf", "tahomabd.ttf"};
+        QTest::newRow("bold file with the regular outlines") << dejavu + "DejaVuSans.ttf" << dejavu + "DejaVuSans.ttf"
+                                                             << QStringList{"tahoma.ttf"};
+        QTest::newRow("fonts-wine's pair") << wine + "tahoma.ttf" << wine + "tahomabd.ttf" << QStringList{"tahoma.ttf"};
+        QTest::newRow("regular alone") << dejavu + "DejaVuSans.ttf" << QString() << QStringList{"tahoma.ttf"};
+        QTest::newRow("bold alone") << QString() << dejavu + "DejaVuSans-Bold.ttf" << QStringList{"tahomabd.ttf"};
+        QTest::newRow("neither") << QString() << QString() << QStringList{};
+        QTest::newRow("files that are no fonts") << "-" << "-" << QStringList{};
+    }
+    void registeredFiles()
+    {
+        QFETCH(QString, regularSource);
+        QFETCH(QString, boldSource);
+        QFETCH(QStringList, expected);
+        for (const QString &source : {regularSource, boldSource})
+            if (source.startsWith(QLatin1Char('/')) && !QFile::exists(source))
+                QSKIP(qPrintable(source + QStringLiteral(" is not installed")));
+        QTemporaryDir dir;
+        const auto place = [&](const QString &source, const QString &name) {
+            const QString target = dir.filePath(name);
+            if (source == QLatin1String("-")) {
+                QFile f(target);
+                return f.open(QIODevice::WriteOnly) && f.write("not a font") > 0;
+            }
+            return source.isEmpty() || QFile::copy(source, target);
+        };
+        QVERIFY(place(regularSource, QStringLiteral("tahoma.ttf")));
+        QVERIFY(place(boldSource, QStringLiteral("tahomabd.ttf")));
+        QStringList names;
+        for (const QString &path : StartUp::RegisterDesignFonts(dir.path()))
+            names << QFileInfo(path).fileName();
+        QCOMPARE(names, expected);
+    }
+
+    // With fonts-wine installed "Tahoma" is its face, bold included.
+    void tahomaMeansFontsWine()
+    {
+        const QString folder = QString::fromLatin1(StartUp::WineFontFolder);
+        if (!QFile::exists(folder + QStringLiteral("/tahoma.ttf")))
+            QSKIP("fonts-wine is not installed");
+        QVERIFY(!StartUp::RegisterDesignFonts().isEmpty());
+        for (bool bold : {false, true}) {
+            const QFontInfo info(QFont(QStringLiteral("Tahoma"), 11, bold ? QFont::Bold : QFont::Normal));
+            QCOMPARE(info.family(), QStringLiteral("Tahoma"));
+            QCOMPARE(info.bold(), bold);
+        }
+        QVERIFY(StartUp::RegisterDesignFonts(folder + QStringLiteral("/missing")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
