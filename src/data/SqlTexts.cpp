@@ -75,11 +75,12 @@ QString ReportQuery()
         + QStringLiteral("LEFT JOIN CiroEdenler ce ON c.CiroEdenID = ce.ID) ");
 }
 
-QString ReportFilter(const QDate &from, const QDate &to, const QString &chequeType, const QString &status)
+QString ReportFilter(const QDate &from, const QDate &to, const QString &chequeType, const QString &status,
+                     const QString &afterRange)
 {
     // The type and status are texts of the program's own fixed lists, never typed.
     QString where = QStringLiteral("c.IslemTarihi BETWEEN #") + ToJetDate(from) + QStringLiteral("# AND #")
-        + ToJetDate(to) + QStringLiteral("#");
+        + ToJetDate(to) + QStringLiteral("#") + afterRange;
     if (chequeType != ValueSets::FilterAllItem)
         where += QStringLiteral(" AND c.CekTipi = '") + chequeType + QStringLiteral("'");
     if (status != ValueSets::FilterAllItem)

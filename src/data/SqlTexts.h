@@ -23,6 +23,8 @@ QString NoteExcerpt(const DbValue &note, bool withEllipsis = true);
 // The head of every cheque list's query, ending in a blank.
 QString ReportQuery();
 // The main window's filter: the transaction-date range, then type and status unless "Tümü".
-QString ReportFilter(const QDate &from, const QDate &to, const QString &chequeType, const QString &status);
+// A report's further condition (" AND ...") goes right after the range.
+QString ReportFilter(const QDate &from, const QDate &to, const QString &chequeType, const QString &status,
+                     const QString &afterRange = {});
 
 } // namespace SqlTexts

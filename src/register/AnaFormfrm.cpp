@@ -10,6 +10,7 @@
 #include "reports/ReportOpeners.h"
 #include "admin/ReferenceDataOpeners.h"
 #include "admin/Form77.h"
+#include "admin/SuperAdminFrm.h"
 #include "admin/Yedekleme.h"
 #include "admin/YedeklemeFrm.h"
 #include "ui/ColumnWidths.h"
@@ -191,6 +192,7 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     auto *cmdRaporla = place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
     cmdSuperAdmin = place(makeButton(panel, "cmdSuperAdmin", QStringLiteral("SÜPER ADMİN")), 1, 2);
     cmdSuperAdmin->setVisible(false);  // the load step decides
+    connect(cmdSuperAdmin, &QPushButton::clicked, this, [this] { OpenSuperAdmin(this); });
     auto *Button3 = place(makeButton(panel, "Button3", QStringLiteral("Yedekleme")), 1, 3);
     auto *Button1 = place(makeButton(panel, "Button1", QStringLiteral("İletişim")), 1, 4);
     Button2 = place(makeButton(panel, "Button2", QStringLiteral("Kapat")), 1, 5);
@@ -356,6 +358,9 @@ void AnaFormfrm::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
     }
     connect(findChild<QAction *>(QStringLiteral("vadetarihimnu")), &QAction::triggered, this, [] { OpenVadeRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("bankaraporumnu")), &QAction::triggered, this, [] { OpenBankaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("firmarasporumnu")), &QAction::triggered, this, [] { OpenFirmaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("ciroedenmnu")), &QAction::triggered, this, [] { OpenCiroEdenRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("vadesiyaklasanmnu")), &QAction::triggered, this,
             [] { OpenVadesiYaklasanRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("vadesigecmismnu")), &QAction::triggered, this,
@@ -367,6 +372,8 @@ void AnaFormfrm::buildMenus()
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));
     saItem->setObjectName(QStringLiteral("superadminmnu"));
+    // The button's handler itself, for every user: a disabled button's click would do nothing.
+    connect(saItem, &QAction::triggered, this, [this] { OpenSuperAdmin(this); });
 
     QMenu *yedek = menu("yedeklememenu", QStringLiteral("Yedekleme"));
     item(yedek, "yedeklemeayarmnu", QStringLiteral("Yedekleme Ayar"), clickOf("Button3"));

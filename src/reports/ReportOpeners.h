@@ -5,6 +5,9 @@
 class QWidget;
 
 void OpenVadeRapor(QWidget *parent);
+void OpenBankaRapor(QWidget *parent);
+void OpenFirmaRapor(QWidget *parent);
+void OpenCiroEdenRapor(QWidget *parent);
 void OpenVadesiYaklasanRapor(QWidget *parent);
 void OpenVadesiGecmisRapor(QWidget *parent);
 void OpenKasaRapor(QWidget *parent);

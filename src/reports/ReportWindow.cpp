@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "ui/ColumnWidths.h"
+#include "ui/PromptCombo.h"
 #include "ui/SheetExport.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -169,6 +171,22 @@ bool ReportWindow::EnsureConnection()
     return true;
 }
 
+bool ReportWindow::FillReferenceCombo(QComboBox *combo, const QString &prompt, const QString &rowsSql)
+{
+    if (!EnsureConnection())
+        return false;
+    try {
+        PromptCombo::fill(combo, prompt, rowsSql, *Module1::DbConnection);
+    } catch (const DbError &e) {
+        // Rows read before the failure go too: the window goes on with the prompt alone.
+        while (combo->count() > 1)
+            combo->removeItem(combo->count() - 1);
+        combo->setCurrentIndex(0);
+        Msg::critical(this, m_design.fillErrorPrefix + e.description());
+    }
+    return true;
+}
+
 bool ReportWindow::checkFillConnection()
 {
     if (m_design.fillConnectionCheck == ConnectionCheck::Common || !Module1::DbConnection)
@@ -304,6 +322,18 @@ void ReportWindow::ExportListToExcel()
     }
     if (!m_design.exportDoneMessage.isEmpty())
         Msg::information(this, m_design.exportDoneMessage);
+}
+
+QList<CriteriaCell> ReportWindow::FilterCriteria(const QDateEdit *from, const QDateEdit *to, const QComboBox *type,
+                                                const QComboBox *status)
+{
+    const QLocale locale;
+    return {
+        {QStringLiteral("Başlangıç Tarihi: ") + locale.toString(from->date(), QLocale::ShortFormat)},
+        {QStringLiteral("Bitiş Tarihi: ") + locale.toString(to->date(), QLocale::ShortFormat)},
+        {QStringLiteral("Çek Tipi: ") + type->currentText()},
+        {QStringLiteral("Çek Durumu: ") + status->currentText()},
+    };
 }
 
 void ReportWindow::writeListToSheet(ExcelSheetWriter &writer) const

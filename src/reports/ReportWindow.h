@@ -105,6 +105,10 @@ public:
     static void FillChoices(QComboBox *combo, const QStringList &entries);
     // The connection check, common form; false when the program has ended.
     static bool EnsureConnection();
+    // A drop-down list of reference rows: the prompt chosen (item data 0), the connection check,
+    // then each row's Adi with its ID as item data. When the rows cannot be read the design's
+    // fill message shows and the list keeps the prompt alone. False when the program has ended.
+    bool FillReferenceCombo(QComboBox *combo, const QString &prompt, const QString &rowsSql);
 
     // The resize rule: list width = outer width - 120 twips, height = outer height - 2500 twips,
     // each made on its own and left as it is when it would be negative.
@@ -124,6 +128,10 @@ protected:
     virtual bool loadStep() = 0;
     // The export's first row, as the controls and the total stand now.
     virtual QList<CriteriaCell> exportCriteria() const = 0;
+    // The criteria cells of a date range, a type and a status: "Başlangıç Tarihi: ", "Bitiş
+    // Tarihi: " (the system's short date), "Çek Tipi: ", "Çek Durumu: ".
+    static QList<CriteriaCell> FilterCriteria(const QDateEdit *from, const QDateEdit *to, const QComboBox *type,
+                                              const QComboBox *status);
     // Rows 2 onward of the export; the default writes the list from firstExportedColumn.
     virtual void writeListToSheet(ExcelSheetWriter &writer) const;
 

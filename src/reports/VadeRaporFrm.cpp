@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -90,13 +89,8 @@ void VadeRaporFrm::FillReportList(const QString &filter)
 
 QList<CriteriaCell> VadeRaporFrm::exportCriteria() const
 {
-    const QLocale locale;
-    return {
-        {QStringLiteral("Başlangıç Tarihi: ") + locale.toString(dtpBas->date(), QLocale::ShortFormat)},
-        {QStringLiteral("Bitiş Tarihi: ") + locale.toString(dtpBit->date(), QLocale::ShortFormat)},
-        {QStringLiteral("Çek Tipi: ") + cmbCekTipi->currentText()},
-        {QStringLiteral("Çek Durumu: ") + cmbDurum->currentText()},
-        {QStringLiteral("TOPLAM: ") + totalLabel()->text(),
-         CellFont{.name = QStringLiteral("Arial"), .size = 10, .bold = false, .color = 15 + 256 * 155 + 65536 * 65}},
-    };
+    return FilterCriteria(dtpBas, dtpBit, cmbCekTipi, cmbDurum)
+        << CriteriaCell{QStringLiteral("TOPLAM: ") + totalLabel()->text(),
+                        CellFont{.name = QStringLiteral("Arial"), .size = 10, .bold = false,
+                                 .color = 15 + 256 * 155 + 65536 * 65}};
 }

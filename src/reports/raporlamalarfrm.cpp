@@ -59,9 +59,9 @@ raporlamalarfrm::raporlamalarfrm(QWidget *parent)
     // Row by row, left to right: the order of the main window's "Raporlamalar" menu.
     const Entry entries[] = {
         {"cmdVadeRapor", QStringLiteral("Vade Tarihi Raporu"), OpenVadeRapor},
-        {"cmdBankaRaporu", QStringLiteral("Banka Raporu"), nullptr},
-        {"cmdFirmaRaporu", QStringLiteral("Firma Raporu"), nullptr},
-        {"cmdCiroEdenRaporu", QStringLiteral("Ciro Eden Raporu"), nullptr},
+        {"cmdBankaRaporu", QStringLiteral("Banka Raporu"), OpenBankaRapor},
+        {"cmdFirmaRaporu", QStringLiteral("Firma Raporu"), OpenFirmaRapor},
+        {"cmdCiroEdenRaporu", QStringLiteral("Ciro Eden Raporu"), OpenCiroEdenRapor},
         {"cmdVadesiYaklasan", QStringLiteral("Vadesi Yaklaşan Çekler Raporu"), OpenVadesiYaklasanRapor},
         {"cmdVadesiGecmis", QStringLiteral("Vadesi Geçmiş Çekler Raporu"), OpenVadesiGecmisRapor},
         {"cmdKasaRaporu", QStringLiteral("Kasa Raporu"), OpenKasaRapor},
@@ -74,9 +74,8 @@ raporlamalarfrm::raporlamalarfrm(QWidget *parent)
         button->setObjectName(QString::fromLatin1(entries[i].name));
         button->setFont(tahoma(9, true));
         button->setGeometry(tw(lefts[i % 2]), tw(tops[i / 2]), tw(1995), tw(885));
-        if (const auto open = entries[i].open)
-            // A fresh report window, modal over the launcher, which stays open behind it.
-            connect(button, &QPushButton::clicked, this, [this, open] { open(this); });
+        // A fresh report window, modal over the launcher, which stays open behind it.
+        connect(button, &QPushButton::clicked, this, [this, open = entries[i].open] { open(this); });
     }
     centerOnScreen(this);
 }

@@ -38,7 +38,7 @@ void markFocused(QWidget *w, bool focused)
 void FocusLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    markFocused(this, true);
+    markFocused(this, m_highlight);
     // A mouse click places the caret after the focus event; select once it has.
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
@@ -46,7 +46,8 @@ void FocusLineEdit::focusInEvent(QFocusEvent *event)
 void FocusLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    markFocused(this, false);
+    if (m_highlight)
+        markFocused(this, false);
 }
 
 FocusTextEdit::FocusTextEdit(QWidget *parent)

@@ -9,10 +9,16 @@ class FocusLineEdit : public QLineEdit {
 public:
     explicit FocusLineEdit(QWidget *parent = nullptr);
 
+    // Whether the box turns yellow while focused (it does unless told otherwise).
+    void setFocusHighlight(bool on) { m_highlight = on; }
+
 protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_highlight = true;
 };
 
 #include <QPlainTextEdit>

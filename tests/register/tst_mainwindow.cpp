@@ -144,6 +144,9 @@ private slots:
         QTest::newRow("Banka il") << "cmdBankaIlYonetimi" << "BankaIlYonetimFrm";
         QTest::newRow("Banka il menu") << "bankailmnu" << "BankaIlYonetimFrm";
         QTest::newRow("Vade raporu menu") << "vadetarihimnu" << "VadeRaporFrm";
+        QTest::newRow("Banka raporu menu") << "bankaraporumnu" << "BankaRaporFrm";
+        QTest::newRow("Firma raporu menu") << "firmarasporumnu" << "FirmaRaporFrm";
+        QTest::newRow("Ciro eden raporu menu") << "ciroedenmnu" << "CiroEdenRaporFrm";
         QTest::newRow("Vadesi yaklaşan menu") << "vadesiyaklasanmnu" << "VadesiYaklasanRaporFrm";
         QTest::newRow("Vadesi geçmiş menu") << "vadesigecmismnu" << "VadesiGecmisRaporFrm";
         QTest::newRow("Yedekleme") << "Button3" << "YedeklemeFrm";

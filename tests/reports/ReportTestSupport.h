@@ -1,11 +1,13 @@
 #pragma once
-// What the report tests share: a temporary folder per test for the exports, and the
-// list's texts. Workbooks are read back with the shared independent reader.
+// What the report tests share: a temporary folder per test for the exports, the list's and
+// the drop-down lists' texts, and the sheet compared with the list. Workbooks are read back
+// with the shared independent reader.
 
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "platform/Seams.h"
 #include "reports/ReportWindow.h"
+#include "ui/GridModel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -14,7 +16,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,13 +75,20 @@ inline QStringList columnTexts(const ReportWindow &window, int column)
     return texts;
 }
 
-// The entries of a drop-down list, top to bottom.
-inline QStringList comboEntries(const QComboBox *combo)
+// A drop-down list's entries and their item data, top to bottom.
+inline QStringList entries(const QComboBox *combo)
 {
     QStringList list;
     for (int i = 0; i < combo->count(); ++i)
         list << combo->itemText(i);
     return list;
+}
+inline QList<qlonglong> itemIds(const QComboBox *combo)
+{
+    QList<qlonglong> ids;
+    for (int i = 0; i < combo->count(); ++i)
+        ids << combo->itemData(i).toLongLong();
+    return ids;
 }
 
 // What a report test starts from: a fixed now, a fresh database and recorded message boxes;
@@ -182,6 +193,47 @@ inline QStringList rowTexts(const Book &book, int row)
     for (const QString &address : book.cellsInRow(row))
         texts << book.text(address);
     return texts;
+}
+
+// Compares the sheet's rows from 3 with the list, cell by cell: list column c (from 1) in sheet
+// column c, empty texts as empty cells, nothing below the last row. Empty when they agree.
+inline QString sheetDiffersFromList(const Book &book, const ReportWindow &window)
+{
+    const GridModel &model = *window.listModel();
+    if (book.maxRow() != model.rowCount() + 2)
+        return QStringLiteral("sheet ends at row %1 for %2 list rows").arg(book.maxRow()).arg(model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 1; c < model.columnCount(); ++c) {
+            const QString address = columnLetter(c) + QString::number(r + 3);
+            if (book.text(address) != model.text(r, c))
+                return QStringLiteral("%1: '%2' for '%3'").arg(address, book.text(address), model.text(r, c));
+        }
+        if (book.has(columnLetter(model.columnCount()) + QString::number(r + 3)))
+            return QStringLiteral("a cell past the last column in row %1").arg(r + 3);
+    }
+    return {};
+}
+
+// What every cheque report shows when it opens without a run: RAPOR AL as the default button,
+// "Excel'e Aktar", the KAPAT button shown or not, an empty 15-column list and "0,00" in Agency FB
+// at the report's size. The caller checks QTest::currentTestFailed() afterwards.
+inline void compareEmptyOpening(const ReportWindow &window, const QString &closeName, bool closeShown,
+                                double totalPoints)
+{
+    auto *run = window.findChild<QPushButton *>(QStringLiteral("cmdRaporAl"));
+    auto *excel = window.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar"));
+    auto *close = window.findChild<QPushButton *>(closeName);
+    QVERIFY(run && excel && close);
+    QCOMPARE(run->text(), QStringLiteral("RAPOR AL"));
+    QVERIFY(run->isDefault());
+    QCOMPARE(excel->text(), QStringLiteral("Excel'e Aktar"));
+    QCOMPARE(close->text(), QStringLiteral("KAPAT"));
+    QCOMPARE(close->isHidden(), !closeShown);
+    QCOMPARE(window.listModel()->rowCount(), 0);
+    QCOMPARE(window.listModel()->columnCount(), 15);
+    QCOMPARE(window.totalLabel()->text(), QStringLiteral("0,00"));
+    QCOMPARE(window.totalLabel()->font().family(), QStringLiteral("Agency FB"));
+    QCOMPARE(window.totalLabel()->font().pointSizeF(), totalPoints);
 }
 
 // The titles of the 15-column list's exported columns 2 to 15, as row 2 holds them.

@@ -138,8 +138,8 @@ void TestKullaniciRapor::openingState()
     QCOMPARE(w.frm.windowTitle(), QStringLiteral("Kullanıcı Bazlı Çek Raporu"));
     QCOMPARE(w.bas()->date(), kToday.addDays(-30));
     QCOMPARE(w.bit()->date(), kToday);
-    QCOMPARE(comboEntries(w.combo("cmbCekTipi")), (QStringList{"Tümü", "Alınan Çek", "Verilen Çek"}));
-    QCOMPARE(comboEntries(w.combo("cmbDurum")), (QStringList{"Tümü", "Beklemede", "Tahsil Edildi", "İade Edildi",
+    QCOMPARE(entries(w.combo("cmbCekTipi")), (QStringList{"Tümü", "Alınan Çek", "Verilen Çek"}));
+    QCOMPARE(entries(w.combo("cmbDurum")), (QStringList{"Tümü", "Beklemede", "Tahsil Edildi", "İade Edildi",
                                                         "Karşılıksız", "Tahsilde", "Ödendi"}));
     for (const char *name : {"cmbCekTipi", "cmbDurum", "cmbKullanici"}) {
         QVERIFY(!w.combo(name)->isEditable());
@@ -219,7 +219,7 @@ void TestKullaniciRapor::superAdminChoosesUser()
     cheque(QStringLiteral("adsız"), QString());
     Window w;
     QVERIFY(w.frm.load());
-    QCOMPARE(comboEntries(w.users()), (QStringList{"ali", "veli"}));
+    QCOMPARE(entries(w.users()), (QStringList{"ali", "veli"}));
     QCOMPARE(w.users()->currentText(), QStringLiteral("ali"));
     QCOMPARE(w.column(UserNo), (QStringList{"ali-1", "ali-2"}));
     QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("1.020,50"));
@@ -241,7 +241,7 @@ void TestKullaniciRapor::userNamesInTheEnginesOrder()
         cheque(QStringLiteral("x"), QString::fromUtf8(name));
     Window w;
     QVERIFY(w.frm.load());
-    const QStringList names = comboEntries(w.users());
+    const QStringList names = entries(w.users());
     const QStringList expected{"ali", "Çağla", "ılgaz", "İsmail", "Osman", "Ömer", "Zeynep"};
     QCOMPARE(names.size(), expected.size());
     for (int i = 0; i < names.size(); ++i)
@@ -545,7 +545,7 @@ void TestKullaniciRapor::openerStartsFromDefaults()
                 QVERIFY(frm->windowState() & Qt::WindowMaximized);
                 QCOMPARE(type->currentIndex(), 0);
                 QCOMPARE(from->date(), kToday.addDays(-30));
-                QCOMPARE(comboEntries(frm->findChild<QComboBox *>(QStringLiteral("cmbKullanici"))), users);
+                QCOMPARE(entries(frm->findChild<QComboBox *>(QStringLiteral("cmbKullanici"))), users);
                 QCOMPARE(columnTexts(*frm, UserNo), QStringList{"ali-1"});
                 type->setCurrentIndex(2);
                 from->setDate(kToday.addDays(-3));

@@ -131,6 +131,9 @@ void TestRaporlamalar::buttonsOpenTheirReports_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
     QTest::newRow("due date") << "cmdVadeRapor" << "VadeRaporFrm" << "Vade Tarihi Raporu";
+    QTest::newRow("bank") << "cmdBankaRaporu" << "BankaRaporFrm" << "Banka Bazlı Çek Raporu";
+    QTest::newRow("firm") << "cmdFirmaRaporu" << "FirmaRaporFrm" << "Firma Bazlı Detaylı Çek Raporu";
+    QTest::newRow("endorser") << "cmdCiroEdenRaporu" << "CiroEdenRaporFrm" << "Ciro Eden Bazlı Detaylı Çek Raporu";
     QTest::newRow("coming due") << "cmdVadesiYaklasan" << "VadesiYaklasanRaporFrm" << "Vadesi Yaklaşan Çekler Raporu";
     QTest::newRow("overdue") << "cmdVadesiGecmis" << "VadesiGecmisRaporFrm" << "Vadesi Geçmiş Çekler Raporu";
     QTest::newRow("cash book") << "cmdKasaRaporu" << "KasaRaporFrm" << "Detaylı Kasa Raporu";

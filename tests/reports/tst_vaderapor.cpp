@@ -27,14 +27,6 @@ namespace {
 
 const QDate kToday(2025, 11, 12);
 
-QStringList entries(const QComboBox *combo)
-{
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i)
-        list << combo->itemText(i);
-    return list;
-}
-
 } // namespace
 
 class TestVadeRapor : public QObject {
@@ -129,16 +121,9 @@ void TestVadeRapor::openingState()
     for (const auto &[name, caption] : {std::pair{"Label1", "Başlangıç"}, std::pair{"Label2", "Bitiş"},
                                         std::pair{"Label3", "Çek Tipi"}, std::pair{"Label4", "Çek Durumu"}})
         QCOMPARE(w.frm.findChild<QLabel *>(QString::fromLatin1(name))->text(), QString::fromUtf8(caption));
-    QCOMPARE(w.button("cmdRaporAl")->text(), QStringLiteral("RAPOR AL"));
-    QVERIFY(w.button("cmdRaporAl")->isDefault());
-    QCOMPARE(w.button("cmdExcelAktar")->text(), QStringLiteral("Excel'e Aktar"));
-    QCOMPARE(w.button("Button2")->text(), QStringLiteral("KAPAT"));
-    QVERIFY(w.button("Button2")->isHidden());
-    QCOMPARE(w.frm.listModel()->rowCount(), 0);
-    QCOMPARE(w.frm.listModel()->columnCount(), 15);
-    QCOMPARE(w.frm.totalLabel()->text(), QStringLiteral("0,00"));
-    QCOMPARE(w.frm.totalLabel()->font().family(), QStringLiteral("Agency FB"));
-    QCOMPARE(w.frm.totalLabel()->font().pointSizeF(), 30.0);
+    compareEmptyOpening(w.frm, QStringLiteral("Button2"), false, 30);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 
