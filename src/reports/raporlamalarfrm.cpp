@@ -38,9 +38,9 @@ raporlamalarfrm::raporlamalarfrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("raporlamalarfrm"));
     setWindowTitle(QStringLiteral("RAPORLAMALAR"));
-    // A fixed single border: no minimize, no maximize, no resizing.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    // Fixed single border, no minimize or maximize button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     auto tw = [this](int twips) { return twipsToPixels(twips, this); };
 
     // The frame fills the window; its size is the window's inner size, so the last row of
