@@ -2,6 +2,7 @@
 // What the program sets up once at start, before its first window: the regional settings
 // it formats numbers and dates with, and the type face its layout is designed for.
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,12 @@ inline constexpr const char *WineFontFolder = "/usr/share/wine/fonts";
 // Registers tahoma.ttf and tahomabd.ttf of the folder with the application's font database,
 // so "Tahoma" means that face; a missing file leaves fontconfig's fallback. The bold file is
 // left out when its letters are no heavier than the regular ones (Qt then emboldens the
-// regular face). Returns the files registered. Needs the application object.
+// regular face). The dotted capital I is mended as below. Returns the files registered. Needs the application object.
 QStringList RegisterDesignFonts(const QString &folder = QString::fromLatin1(WineFontFolder));
+
+// Gives the dotted capital I (U+0130) of a TrueType file the advance of its own outline when
+// the font leaves it on a much wider one (fonts-wine's Tahoma). True when the data changed.
+bool MendDottedCapitalI(QByteArray &fontData);
 
 // Both of the above; main() calls it right after creating the application object.
 void Prepare();

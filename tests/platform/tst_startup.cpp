@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,44 @@ private slots:
         for (const QString &path : StartUp::RegisterDesignFonts(dir.path()))
             names << QFileInfo(path).fileName();
         QCOMPARE(names, expected);
+    }
+
+    // fonts-wine's İ sits on the serifed I's advance with a gap after it; a font whose İ is
+    // drawn to its width is left byte for byte as it is, and so is data that is no font.
+    void dottedCapitalI()
+    {
+        const auto read = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString wine = QString::fromLatin1(StartUp::WineFontFolder) + QStringLiteral("/tahoma.ttf");
+        const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        for (const QString &path : {wine, dejavu})
+            if (!QFile::exists(path))
+                QSKIP(qPrintable(path + QStringLiteral(" is not installed")));
+
+        QByteArray data = read(wine);
+        const QRawFont before(data, 1000);
+        QVERIFY(StartUp::MendDottedCapitalI(data));
+        const QRawFont after(data, 1000);
+        const auto advanceOf = [](const QRawFont &font, QChar c) {
+            const QList<quint32> glyph = font.glyphIndexesForString(QString(c));
+            return font.advancesForGlyphIndexes(glyph).value(0).x();
+        };
+        const QChar dotted(0x0130);
+        QCOMPARE(advanceOf(before, dotted), advanceOf(before, u'I'));
+        const QRectF outline = after.pathForGlyph(after.glyphIndexesForString(QString(dotted)).first()).boundingRect();
+        QVERIFY(qAbs(advanceOf(after, dotted) - (outline.right() + outline.left())) < 1.5);
+        QCOMPARE(advanceOf(after, u'I'), advanceOf(before, u'I'));
+        QVERIFY(!StartUp::MendDottedCapitalI(data));  // once is enough
+
+        QByteArray other = read(dejavu);
+        const QByteArray original = other;
+        QVERIFY(!StartUp::MendDottedCapitalI(other));
+        QCOMPARE(other, original);
+        QByteArray junk("not a font");
+        QVERIFY(!StartUp::MendDottedCapitalI(junk));
+        QCOMPARE(junk, QByteArray("not a font"));
     }
 
     // With fonts-wine installed "Tahoma" is its face, bold included.
