@@ -189,7 +189,7 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     auto *cmdCiroEdenYonetimi = place(makeButton(panel, "cmdCiroEdenYonetimi", QStringLiteral("Ciro Eden Yönetimi")), 0, 5);
     auto *cmdBankaIlYonetimi = place(makeButton(panel, "cmdBankaIlYonetimi", QStringLiteral("Banka İl Yönetimi")), 0, 6);
     auto *cmdExcelAktar = place(makeButton(panel, "cmdExcelAktar", QStringLiteral("Excel'e Aktar")), 1, 0);
-    place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
+    auto *cmdRaporla = place(makeButton(panel, "cmdRaporla", QStringLiteral("Raporlamalar")), 1, 1);
     cmdSuperAdmin = place(makeButton(panel, "cmdSuperAdmin", QStringLiteral("SÜPER ADMİN")), 1, 2);
     cmdSuperAdmin->setVisible(false);  // the load step decides
     connect(cmdSuperAdmin, &QPushButton::clicked, this, [this] { OpenSuperAdmin(this); });
@@ -202,6 +202,7 @@ void AnaFormfrm::buildTopPanel(QWidget *panel)
     connect(cmdSil, &QPushButton::clicked, this, &AnaFormfrm::DeleteSelectedCheque);
     connect(cmdDuzenle, &QPushButton::clicked, this, &AnaFormfrm::EditSelectedCheque);
     connect(cmdExcelAktar, &QPushButton::clicked, this, &AnaFormfrm::ExportListToExcel);
+    connect(cmdRaporla, &QPushButton::clicked, this, [this] { OpenRaporlamalar(this); });
     connect(Button2, &QPushButton::clicked, this, &AnaFormfrm::ExitProgram);
     connect(cmdBankaEkle, &QPushButton::clicked, this, [this] { OpenBankaEkle(this); });
     connect(cmdFirmaYonetimi, &QPushButton::clicked, this, [this] { OpenFirmaYonetimi(this); });
@@ -364,6 +365,9 @@ void AnaFormfrm::buildMenus()
             [] { OpenVadesiYaklasanRapor(nullptr); });
     connect(findChild<QAction *>(QStringLiteral("vadesigecmismnu")), &QAction::triggered, this,
             [] { OpenVadesiGecmisRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("kasaraporumnu")), &QAction::triggered, this, [] { OpenKasaRapor(nullptr); });
+    connect(findChild<QAction *>(QStringLiteral("kullanicirapormnu")), &QAction::triggered, this,
+            [] { OpenKullaniciRapor(nullptr); });
 
     QMenu *sa = menu("superadminmenu", QStringLiteral("Süper Admin"));
     QAction *saItem = sa->addAction(QStringLiteral("Süper Admin Ayar"));

@@ -1,8 +1,12 @@
 #include "reports/ReportOpeners.h"
 
+#include "platform/Seams.h"
 #include "reports/BankaRaporFrm.h"
 #include "reports/CiroEdenRaporFrm.h"
 #include "reports/FirmaRaporFrm.h"
+#include "reports/KasaRaporFrm.h"
+#include "reports/KullaniciRaporFrm.h"
+#include "reports/raporlamalarfrm.h"
 #include "reports/VadeRaporFrm.h"
 #include "reports/VadesiGecmisRaporFrm.h"
 #include "reports/VadesiYaklasanRaporFrm.h"
@@ -35,4 +39,20 @@ void OpenVadesiYaklasanRapor(QWidget *parent)
 void OpenVadesiGecmisRapor(QWidget *parent)
 {
     OpenReportWindow<VadesiGecmisRaporFrm>(parent);
+}
+
+void OpenKasaRapor(QWidget *parent)
+{
+    OpenReportWindow<KasaRaporFrm>(parent);
+}
+
+void OpenKullaniciRapor(QWidget *parent)
+{
+    OpenReportWindow<KullaniciRaporFrm>(parent);
+}
+
+void OpenRaporlamalar(QWidget *parent)
+{
+    raporlamalarfrm launcher(parent);
+    Modal::exec(&launcher);
 }

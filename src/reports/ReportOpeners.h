@@ -10,3 +10,7 @@ void OpenFirmaRapor(QWidget *parent);
 void OpenCiroEdenRapor(QWidget *parent);
 void OpenVadesiYaklasanRapor(QWidget *parent);
 void OpenVadesiGecmisRapor(QWidget *parent);
+void OpenKasaRapor(QWidget *parent);
+void OpenKullaniciRapor(QWidget *parent);
+// The report launcher, modal; nothing afterwards.
+void OpenRaporlamalar(QWidget *parent);

@@ -202,7 +202,7 @@ bool ReportWindow::checkFillConnection()
     return true;
 }
 
-bool ReportWindow::FillList(const QString &statement, const DbParams &params)
+bool ReportWindow::FillList(const QString &statement, const DbParams &params, const GridModel::RowCompute &compute)
 {
     if (!checkFillConnection())
         return false;
@@ -210,7 +210,10 @@ bool ReportWindow::FillList(const QString &statement, const DbParams &params)
     m_runDay = Clock::today();
     try {
         Recordset rs(statement, *Module1::DbConnection, params);
-        m_model->fill(rs);
+        if (compute)
+            m_model->fill(rs, compute);
+        else
+            m_model->fill(rs);
         rs.Close();
     } catch (const DbError &e) {
         Msg::critical(this, m_design.fillErrorPrefix + e.description());
@@ -337,7 +340,7 @@ void ReportWindow::writeListToSheet(ExcelSheetWriter &writer) const
 {
     const QAbstractItemModel &model = *ListView1->model();
     SheetExport::WriteTitles(writer, model, 2, m_design.firstExportedColumn, 1);
-    SheetExport::WriteRows(writer, model, 3, m_design.firstExportedColumn, 1);
+    SheetExport::WriteRows(writer, model, 3, m_design.firstExportedColumn, 1, m_design.exportTextLimit);
 }
 
 // ---------------------------------------------------------------- building the panel
@@ -361,6 +364,15 @@ QDateEdit *ReportWindow::addDatePicker(const QString &name, int left, int top, i
     picker->setFont(tahoma(11.25, true));
     picker->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return picker;
+}
+
+ReportWindow::DateRange ReportWindow::addDateRange(const QString &fromCaption, const QString &toCaption)
+{
+    addCaptionLabel(QStringLiteral("Label1"), fromCaption, 150, 90);
+    QDateEdit *from = addDatePicker(QStringLiteral("dtpBas"), 120, 390, 3525, 435);
+    addCaptionLabel(QStringLiteral("Label2"), toCaption, 150, 930);
+    QDateEdit *to = addDatePicker(QStringLiteral("dtpBit"), 120, 1230, 3525, 435);
+    return {from, to};
 }
 
 QComboBox *ReportWindow::addChoiceList(const QString &name, int left, int top, int width, int height)

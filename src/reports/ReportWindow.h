@@ -73,6 +73,7 @@ public:
 
         QString sheetBaseName;       // the workbook file's name before its date
         int firstExportedColumn = 1; // list column (from 0) that goes to sheet column A
+        int exportTextLimit = 0;     // longer data texts go as their first n characters and "..."; 0: whole
         QString exportDoneMessage;   // empty: no message after a successful export
         QString exportErrorPrefix;
     };
@@ -137,7 +138,10 @@ protected:
     // The list fill: connection check (the design's form), list emptied, the statement read
     // into the list, then the sum of its Tutar into lblToplam. A failure shows the design's
     // message and leaves lblToplam as it was; the rows read before it stay. True on success.
-    bool FillList(const QString &statement, const DbParams &params = {});
+    // With `compute`, the columns without a field take the values it works out for each record
+    // (GridModel::RowCompute); its throw (DbError) is such a failure, before that record's row.
+    bool FillList(const QString &statement, const DbParams &params = {},
+                  const GridModel::RowCompute &compute = {});
     // The sum of the listed rows' Tutar (a null amount counts 0).
     Currency listTotal() const;
 
@@ -153,6 +157,11 @@ protected:
     QLabel *addCaptionLabel(const QString &name, const QString &text, int left, int top);
     QDateEdit *addDatePicker(const QString &name, int left, int top, int width, int height);
     QComboBox *addChoiceList(const QString &name, int left, int top, int width, int height);
+    // The date range at the panel's left edge: Label1 over dtpBas, and below them Label2 over dtpBit.
+    struct DateRange {
+        QDateEdit *from, *to;
+    };
+    DateRange addDateRange(const QString &fromCaption, const QString &toCaption);
     QPushButton *addButton(const QString &name, const QString &caption, int left, int top, int width,
                            int height);
     // The KAPAT button of the design (shown or not), wired to CloseWindow.

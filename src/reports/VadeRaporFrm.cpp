@@ -37,10 +37,9 @@ VadeRaporFrm::VadeRaporFrm(QWidget *parent)
     : ReportWindow(vadeDesign(), parent)
 {
     // Dates one above the other, then the two lists, then the two buttons, then the total.
-    addCaptionLabel(QStringLiteral("Label1"), QStringLiteral("Başlangıç"), 150, 90);
-    dtpBas = addDatePicker(QStringLiteral("dtpBas"), 120, 390, 3525, 435);
-    addCaptionLabel(QStringLiteral("Label2"), QStringLiteral("Bitiş"), 150, 930);
-    dtpBit = addDatePicker(QStringLiteral("dtpBit"), 120, 1230, 3525, 435);
+    const DateRange range = addDateRange(QStringLiteral("Başlangıç"), QStringLiteral("Bitiş"));
+    dtpBas = range.from;
+    dtpBit = range.to;
     addCaptionLabel(QStringLiteral("Label3"), QStringLiteral("Çek Tipi"), 3750, 90);
     cmbCekTipi = addChoiceList(QStringLiteral("cmbCekTipi"), 3750, 390, 3555, 405);
     addCaptionLabel(QStringLiteral("Label4"), QStringLiteral("Çek Durumu"), 3750, 930);

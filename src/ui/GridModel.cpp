@@ -116,6 +116,36 @@ const char *GridModel::keepText(QByteArrayView text)
 
 void GridModel::fill(Recordset &rs, int sortColumn, Qt::SortOrder order)
 {
+    fillRows(rs, sortColumn, order, {});
+}
+
+void GridModel::fill(Recordset &rs, const RowCompute &compute)
+{
+    fillRows(rs, -1, Qt::AscendingOrder, compute);
+}
+
+void GridModel::storeValue(Cell &cell, const DbValue &value)
+{
+    cell.number = 0;
+    cell.size = 0;
+    cell.kind = value.kind();
+    switch (cell.kind) {
+    case DbValue::Kind::Null: break;
+    case DbValue::Kind::Text: {
+        const QByteArray utf8 = value.toText().toUtf8();
+        cell.utf8 = keepText(utf8);
+        cell.size = std::uint32_t(utf8.size());
+        break;
+    }
+    case DbValue::Kind::Long: cell.number = value.toLong(); break;
+    case DbValue::Kind::Currency: cell.number = value.toCurrency().tenThousandths; break;
+    case DbValue::Kind::Date: cell.number = value.toDate().toJulianDay(); break;
+    case DbValue::Kind::Double: cell.real = value.toDouble(); break;
+    }
+}
+
+void GridModel::fillRows(Recordset &rs, int sortColumn, Qt::SortOrder order, const RowCompute &compute)
+{
     beginResetModel();
     releaseCells();
     const bool sorting = sortColumn >= 0 && sortColumn < int(m_columns.size());
@@ -126,25 +156,28 @@ void GridModel::fill(Recordset &rs, int sortColumn, Qt::SortOrder order)
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i] < 0 && !m_columns[i].field.isEmpty())
                 throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(m_columns[i].field));
+        std::vector<DbValue> computed(compute ? size_t(std::count(fields.begin(), fields.end(), -1)) : 0);
         DbValue v;
         QByteArrayView t;
         for (; !rs.isEOF(); rs.MoveNext()) {
+            if (compute)
+                compute(rs, computed.data());  // before the row is begun: a throw leaves no part of it
             Cell *row = appendRow();
+            size_t next = 0;
             for (size_t c = 0; c < fields.size(); ++c) {
                 Cell &cell = row[c];
-                cell.number = 0;
-                cell.size = 0;
-                cell.kind = fields[c] < 0 ? DbValue::Kind::Null : rs.fieldView(fields[c], v, t);
-                switch (cell.kind) {
-                case DbValue::Kind::Null: break;
-                case DbValue::Kind::Text:
+                if (fields[c] < 0) {
+                    storeValue(cell, compute ? computed[next++] : DbValue());
+                    continue;
+                }
+                if (rs.fieldView(fields[c], v, t) == DbValue::Kind::Text) {
+                    // A text goes over as its bytes, without a QString.
+                    cell.kind = DbValue::Kind::Text;
+                    cell.number = 0;
                     cell.utf8 = keepText(t);
                     cell.size = std::uint32_t(t.size());
-                    break;
-                case DbValue::Kind::Long: cell.number = v.toLong(); break;
-                case DbValue::Kind::Currency: cell.number = v.toCurrency().tenThousandths; break;
-                case DbValue::Kind::Date: cell.number = v.toDate().toJulianDay(); break;
-                case DbValue::Kind::Double: cell.real = v.toDouble(); break;
+                } else {
+                    storeValue(cell, v);
                 }
             }
             ++m_rows;  // only a whole row counts

@@ -48,6 +48,10 @@ public:
     // equal values keep the recordset's order. (A date column read as dates: a stored time
     // after the date is not compared, and a number stored there reads, and sorts, as text.)
     void fill(Recordset &rs, int sortColumn = -1, Qt::SortOrder order = Qt::AscendingOrder);
+    // The values of the columns without a field, worked out from each record in turn (one
+    // value per such column, in column order). A throw ends the fill before that record's row.
+    using RowCompute = std::function<void(const Recordset &rs, DbValue *computed)>;
+    void fill(Recordset &rs, const RowCompute &compute);
     void clear();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -108,6 +112,8 @@ private:
     Cell *appendRow();
     const char *keepText(QByteArrayView text);
     void releaseCells();
+    void fillRows(Recordset &rs, int sortColumn, Qt::SortOrder order, const RowCompute &compute);
+    void storeValue(Cell &cell, const DbValue &value);
     void sortRows(int column, Qt::SortOrder order);
 
     std::vector<Column> m_columns;

@@ -45,7 +45,7 @@ void SheetExport::WriteTitles(ExcelSheetWriter &writer, const QAbstractItemModel
 }
 
 void SheetExport::WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &model, int startRow,
-                            int firstModelColumn, int sheetStartColumn)
+                            int firstModelColumn, int sheetStartColumn, int textLimit)
 {
     const int rows = model.rowCount();
     const int columns = model.columnCount();
@@ -57,10 +57,15 @@ void SheetExport::WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &
     for (int r = 0; r < rows; ++r) {
         for (int c = firstModelColumn; c < columns; ++c) {
             const int column = sheetStartColumn + (c - firstModelColumn);
-            if (grid && grid->plainText(r, c, plain))
+            // No more UTF-8 bytes than the limit means no more characters either.
+            if (grid && grid->plainText(r, c, plain) && (textLimit <= 0 || plain.size() <= textLimit)) {
                 writer.SetCell(startRow + r, column, plain);
-            else
-                writer.SetCell(startRow + r, column, DisplayText(model, model.index(r, c)));
+                continue;
+            }
+            QString text = DisplayText(model, model.index(r, c));
+            if (textLimit > 0 && text.size() > textLimit)
+                text = text.left(textLimit) + QStringLiteral("...");
+            writer.SetCell(startRow + r, column, text);
         }
     }
 }

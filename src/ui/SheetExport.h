@@ -21,7 +21,9 @@ void WriteTitles(ExcelSheetWriter &writer, const QAbstractItemModel &model, int 
 // Model row r (from 0) goes to sheet row startRow + r; its columns firstModelColumn..last go
 // from sheetStartColumn rightwards, one cell at a time, row by row, left to right. A list whose
 // last row would pass the sheet's last row fails before any row is written (ExportError).
+// With textLimit > 0 a text longer than textLimit characters goes as its first textLimit
+// characters followed by "...".
 void WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &model, int startRow, int firstModelColumn,
-               int sheetStartColumn);
+               int sheetStartColumn, int textLimit = 0);
 
 } // namespace SheetExport

@@ -1,0 +1,53 @@
+#pragma once
+// The cash book: the cheques of a range of transaction dates, oldest first, each with the income
+// or expense it makes and the balance carried from row to row, with the range's total income,
+// total expense and net, and the export.
+
+#include "reports/ReportWindow.h"
+
+#include <QByteArrayView>
+
+class KasaRaporFrm : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit KasaRaporFrm(QWidget *parent = nullptr);
+
+    enum class CashEffect { Neither, Income, Expense };
+    // Whether a cheque's amount counts as income, as expense or as neither, from its type and
+    // status (UTF-8, compared whole and exactly; a null is passed as an empty text).
+    static CashEffect IncomeExpenseRule(QByteArrayView chequeType, QByteArrayView status);
+
+    // What one fill adds up, exactly: the sums of the rows' income and expense, and the balance
+    // after the last row (income minus expense so far, from 0 at the start of the range).
+    struct CashSums {
+        Currency totalIncome, totalExpense, RunningBalance;
+        // One row's part; DbError when a sum would leave the currency's range.
+        void add(Currency income, Currency expense);
+    };
+
+    // "RAPOR AL": the fill, with no check of the dates.
+    void RunReport();
+    // Reads the two date pickers, lists the range with its income, expense and balance, then
+    // writes the three totals. A failure leaves the totals as they were.
+    void FillCashReport();
+
+    // The statement of a range: its own query, not the report head, ordered by date then ID.
+    static QString CashReportStatement(const QDate &from, const QDate &to);
+
+    QLabel *incomeLabel() const { return lblGelir; }
+    QLabel *expenseLabel() const { return lblGider; }
+    QLabel *netLabel() const { return lblNet; }
+
+protected:
+    bool loadStep() override;
+    QList<CriteriaCell> exportCriteria() const override;
+
+private:
+    QDateEdit *dtpBas;
+    QDateEdit *dtpBit;
+    QPushButton *cmdRaporAl;
+    QPushButton *cmdExcelAktar;
+    QLabel *lblGelir;
+    QLabel *lblGider;
+    QLabel *lblNet;
+};
