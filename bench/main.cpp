@@ -23,6 +23,8 @@
 #include "reports/BankaRaporFrm.h"
 #include "reports/CiroEdenRaporFrm.h"
 #include "reports/FirmaRaporFrm.h"
+#include "reports/KasaRaporFrm.h"
+#include "reports/KullaniciRaporFrm.h"
 #include "reports/VadeRaporFrm.h"
 #include "reports/VadesiGecmisRaporFrm.h"
 #include "reports/VadesiYaklasanRaporFrm.h"
@@ -465,6 +467,8 @@ const ReportCase kReports[] = {
     {"BankaRaporFrm", makeReport<BankaRaporFrm>, "cmbBankaSec=#1"},
     {"FirmaRaporFrm", makeReport<FirmaRaporFrm>, "dtpIslemBas=2019-01-01;dtpIslemBit=2026-12-31"},
     {"CiroEdenRaporFrm", makeReport<CiroEdenRaporFrm>, "dtpIslemBas=2019-01-01;dtpIslemBit=2026-12-31"},
+    {"KasaRaporFrm", makeReport<KasaRaporFrm>, "dtpBas=2019-01-01;dtpBit=2026-12-31"},
+    {"KullaniciRaporFrm", makeReport<KullaniciRaporFrm>, "dtpBas=2019-01-01;dtpBit=2026-12-31;cmbKullanici=#0"},
 };
 
 // A report that cannot be measured; the others still are.
