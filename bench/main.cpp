@@ -476,7 +476,6 @@ struct ReportFailure {
     QString why;
 };
 
-
 void setControls(const ReportCase &rc, QWidget *window)
 {
     for (const QString &setting : QString::fromUtf8(rc.controls).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -546,7 +545,7 @@ void measureReport(const ReportCase &rc, Session &session, BareDb &bare, long lo
 
 // ---------------------------------------------------------------- child modes
 
-// Fill, search, export and backup at one size.
+// Fill, search, export, the reports and backup at one size.
 int runSize(const QString &dataRoot, long long n)
 {
     setupChild();
@@ -626,6 +625,10 @@ int runSize(const QString &dataRoot, long long n)
     // 4. Each report's fill.
     if (wanted("reports"))
         for (const ReportCase &rc : kReports) {
+            // MALVORAN_BENCH_REPORT names one report (for profiling).
+            const QString one = qEnvironmentVariable("MALVORAN_BENCH_REPORT");
+            if (!one.isEmpty() && one != QLatin1String(rc.window))
+                continue;
             try {
                 measureReport(rc, program ? static_cast<Session &>(*program) : *session, bare, n);
             } catch (const ReportFailure &failure) {
@@ -890,9 +893,13 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
                 rows.push_back({QStringLiteral("export") + at, fmtMs(p), fmtMs(b) + QStringLiteral(" libxlsxwriter"),
                                 ratioText(ratio), QStringLiteral("≤ 1.3×"), verdict(ratio <= 1.3)});
             } else if (l[0] == QLatin1String("report")) {
+                // The reports' target is set at 100,000 cheques; at other sizes the figures are
+                // reported (a fill of a few hundred rows is mostly the window's repaint).
+                const bool hundredK = n == 100000;
                 rows.push_back({l[4] + QStringLiteral(" fill") + at + QStringLiteral(" (%1 rows)").arg(fmtCount(l[5].toLongLong())),
-                                fmtMs(p), fmtMs(b) + QStringLiteral(" engine"), ratioText(ratio), QStringLiteral("≤ 1.5×"),
-                                verdict(ratio <= 1.5)});
+                                fmtMs(p), fmtMs(b) + QStringLiteral(" engine"), ratioText(ratio),
+                                hundredK ? QStringLiteral("≤ 1.5×") : QStringLiteral("none"),
+                                hundredK ? verdict(ratio <= 1.5) : QString()});
             } else if (l[0] == QLatin1String("reportfailed")) {
                 rows.push_back({l[2] + QStringLiteral(" fill") + at, QStringLiteral("failed"), QString(), QString(),
                                 QStringLiteral("≤ 1.5×"), verdict(false)});
