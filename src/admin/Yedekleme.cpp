@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #ifdef Q_OS_LINUX
@@ -154,16 +155,23 @@ QString copyWhole(QFile &in, const QString &target)
     return {};
 }
 
+// The program's own statements end with the backup: its connection is closed and cleared on
+// every path out of it.
+struct ProgramConnectionEnd {
+    ~ProgramConnectionEnd()
+    {
+        if (Module1::DbConnection) {
+            if (Module1::DbConnection->state() != Connection::adStateClosed)
+                Module1::DbConnection->Close();
+            Module1::DbConnection.reset();
+        }
+    }
+};
+
 // The backup's steps; the error's description, or "" when the copy is in place.
 QString backup(const QString &programFolder)
 {
-    // The program's own statements end here.
-    if (Module1::DbConnection) {
-        if (Module1::DbConnection->state() != Connection::adStateClosed)
-            Module1::DbConnection->Close();
-        Module1::DbConnection.reset();
-    }
-
+    const ProgramConnectionEnd programConnectionEnd;
     const QString source = QDir(programFolder).filePath(DatabaseFile);
 
     QString folder = Yedekleme::ReadBackupFolder(programFolder);
@@ -177,22 +185,29 @@ QString backup(const QString &programFolder)
         return folderError;
 
     // Another instance, or any other client of the file, may be in the middle of a write. A
-    // read transaction on a connection of its own holds the file's shared lock while the bytes
-    // are copied, so they are a committed state: it waits for a writer as every statement
-    // does, and its opening first rolls back what a writer that died left half-done. The file
-    // is opened for the copy before that connection and closed after it, because closing a
-    // descriptor of the file drops every lock this process holds on it.
+    // read transaction holds the file's shared lock while the bytes are copied, so they are a
+    // committed state: it waits for a writer as every statement does. It runs on the program's
+    // connection while that is still open (its key is derived already; a new connection derives
+    // it again, which would double the backup's time), else on a connection of its own, whose
+    // opening first rolls back what a writer that died left half-done. The file is opened for
+    // the copy before the transaction and closed after it, because closing a descriptor of the
+    // file drops every lock this process holds on it.
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
     try {
-        Connection reader;
-        reader.ConnectionString = Module1::JetConnectionString(source);
-        reader.Open();
-        reader.BeginTrans();
-        Recordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), reader).Close();
+        std::unique_ptr<Connection> own;
+        Connection *reader = Module1::DbConnection.get();
+        if (!reader || reader->state() == Connection::adStateClosed) {
+            own = std::make_unique<Connection>();
+            own->ConnectionString = Module1::JetConnectionString(source);
+            own->Open();
+            reader = own.get();
+        }
+        reader->BeginTrans();
+        Recordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), *reader).Close();
         const QString error = copyWhole(in, folder + Yedekleme::BackupFileName(Clock::now()));
-        reader.RollbackTrans();
+        reader->RollbackTrans();
         return error;
     } catch (const DbError &e) {
         return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, e.description());
