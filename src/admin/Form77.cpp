@@ -264,9 +264,7 @@ Form77::Form77(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form77"));
     setWindowTitle(QStringLiteral("Bize Ulaşın."));
-    // Fixed single border, no minimize or maximize button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogBorder(this);
     const auto twips = [this](int value) { return twipsToPixels(value, this); };
     setFixedSize(twips(12270), twips(6015));
     centerOnScreen(this);

@@ -34,9 +34,7 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
 {
     setObjectName(design.windowName);
     setWindowTitle(design.designedCaption);
-    // Fixed single border, no minimize or maximize button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogBorder(this);
     setFixedSize(twips(design.sizeTwips.width()), twips(design.sizeTwips.height()));
     // Centred on the screen rather than on the opener.
     centerOnScreen(this);

@@ -47,9 +47,7 @@ SuperAdminFrm::SuperAdminFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("SuperAdminFrm"));
     setWindowTitle(QStringLiteral("Süper Admin Paneli"));
-    // Fixed single border, no minimize or maximize button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogBorder(this);
 
     const QFont labelFont = tahoma(9.75, true);
     const QFont boxFont = tahoma(11.25, true);

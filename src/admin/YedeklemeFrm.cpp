@@ -20,9 +20,7 @@ YedeklemeFrm::YedeklemeFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("YedeklemeFrm"));
     setWindowTitle(QStringLiteral(" Yedekleme Ayarları"));
-    // Fixed dialog border, no minimize or maximize button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogBorder(this);
     const auto twips = [this](int value) { return twipsToPixels(value, this); };
     setFixedSize(twips(8805), twips(2070));
     centerOnScreen(this);

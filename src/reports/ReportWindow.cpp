@@ -210,10 +210,7 @@ bool ReportWindow::FillList(const QString &statement, const DbParams &params, co
     m_runDay = Clock::today();
     try {
         Recordset rs(statement, *Module1::DbConnection, params);
-        if (compute)
-            m_model->fill(rs, compute);
-        else
-            m_model->fill(rs);
+        m_model->fill(rs, compute);
         rs.Close();
     } catch (const DbError &e) {
         Msg::critical(this, m_design.fillErrorPrefix + e.description());

@@ -38,9 +38,7 @@ raporlamalarfrm::raporlamalarfrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("raporlamalarfrm"));
     setWindowTitle(QStringLiteral("RAPORLAMALAR"));
-    // Fixed single border, no minimize or maximize button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialogBorder(this);
     auto tw = [this](int twips) { return twipsToPixels(twips, this); };
 
     // The frame fills the window; its size is the window's inner size, so the last row of

@@ -433,6 +433,12 @@ QFont tahoma(qreal points, bool bold)
     return font;
 }
 
+void setFixedDialogBorder(QWidget *window)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint);
+}
+
 void centerOnScreen(QWidget *window)
 {
     if (const QScreen *s = window->screen())

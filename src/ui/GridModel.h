@@ -137,3 +137,5 @@ double pixelsToTwips(int pixels, const QWidget *widget);
 QFont tahoma(qreal points, bool bold);
 // Places a window of its final size in the middle of its screen.
 void centerOnScreen(QWidget *window);
+// A fixed single border with a title and a close box, no minimize or maximize button.
+void setFixedDialogBorder(QWidget *window);
