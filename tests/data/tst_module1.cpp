@@ -323,8 +323,8 @@ private slots:
         QVERIFY(before.contains("MALVORAN_DB_PASSWORD=" + dbPassword));
         QVERIFY(before.contains("MALVORAN_ADMIN_PASSWORD=" + adminPassword));
         QVERIFY(after.contains("QT_QPA_PLATFORM=offscreen"));
-        QVERIFY2(!after.contains(dbPassword), after.constData());
-        QVERIFY2(!after.contains(adminPassword), after.constData());
+        QVERIFY(!after.contains(dbPassword));
+        QVERIFY(!after.contains(adminPassword));
     }
 
     // The next start removes what creations killed part-way left beside the file: the files of
