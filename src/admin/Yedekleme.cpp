@@ -3,12 +3,13 @@
 #include "data/Module1.h"
 #include "platform/IniFile.h"
 #include "platform/Seams.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -131,27 +132,39 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
     }
 }
 
-// Copies the open source to target through a temporary file in the target's folder that
-// takes the target's name only when the copy is complete. The error's description, or "".
-// The copy is not forced to the disk before the program ends: the database it copies stays
-// where it is, so a crash can cost this copy but never the data.
+// Copies the open source to target through a temporary file in the target's folder, held
+// while it is made, that takes the target's name only when the copy is complete. The error's
+// description, or "". The copy is not forced to the disk before the program ends: the database
+// it copies stays where it is, so a crash can cost this copy but never the data.
 QString copyWhole(QFile &in, const QString &target)
 {
-    QTemporaryFile out(target + QStringLiteral(".XXXXXX"));
-    if (!out.open())
-        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+    const auto failed = [&](const QString &reason) {
+        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, reason);
+    };
+    TemporaryFiles::Making making(target);
+    if (!making.isOpen())
+        return failed(making.errorString());
+    QFile out;
+    bool placed = false;
+    const auto removeUnplaced = qScopeGuard([&] {
+        out.close();
+        if (!placed)
+            QFile::remove(making.path());
+    });
+    if (!out.open(making.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return failed(out.errorString());
     out.setPermissions(in.permissions());
     const QString error = copyData(in, out, in.fileName(), target);
     if (!error.isEmpty())
         return error;
     if (!out.flush())
-        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+        return failed(out.errorString());
     // Takes the target's name, replacing a backup of the same second.
     std::error_code ec;
-    std::filesystem::rename(fsPath(out.fileName()), fsPath(target), ec);
+    std::filesystem::rename(fsPath(making.path()), fsPath(target), ec);
     if (ec)
-        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, QString::fromLocal8Bit(ec.message()));
-    out.setAutoRemove(false);
+        return failed(QString::fromLocal8Bit(ec.message()));
+    placed = true;
     return {};
 }
 
@@ -183,6 +196,9 @@ QString backup(const QString &programFolder)
     const QString folderError = ensureFolder(folder);
     if (!folderError.isEmpty())
         return folderError;
+    // Copies that earlier backups killed part-way left (under the names BackupFileName gives);
+    // never one that another instance makes now.
+    TemporaryFiles::removeStale(folder, QStringLiteral("Malvoran_Yedek_[0-9]{8}_[0-9]{6}\\.mdb"));
 
     // Another instance, or any other client of the file, may be in the middle of a write. A
     // read transaction holds the file's shared lock while the bytes are copied, so they are a
@@ -239,9 +255,9 @@ QString ReadBackupFolder(const QString &programFolder)
                                DefaultBackupFolder());
 }
 
-bool SaveBackupFolder(const QString &programFolder, const QString &folder)
+bool SaveBackupFolder(const QString &programFolder, const QString &folder, QString *error)
 {
-    return IniFile::writeString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey, folder);
+    return IniFile::writeString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey, folder, error);
 }
 
 QString CreateFolder(const QString &folder)

@@ -25,8 +25,9 @@ QString BackupFileName(const QDateTime &when);
 QString ReadBackupFolder(const QString &programFolder);
 
 // Saves the backup folder as given; creates Ayarlar.ini, the section or the key as
-// needed and keeps the file's other settings. Returns whether the file was written.
-bool SaveBackupFolder(const QString &programFolder, const QString &folder);
+// needed and keeps the file's other settings. Returns whether the file was written; when it
+// was not, the file is as it was and `error`, when given, gets the reason.
+bool SaveBackupFolder(const QString &programFolder, const QString &folder, QString *error = nullptr);
 
 // Creates the folder's last level when it is missing; its parent must exist. "" when the
 // folder is there afterwards, else the error's description.
@@ -39,7 +40,9 @@ QString CreateFolder(const QString &folder);
 // created when it is missing and its parent exists. The copy is made under a temporary
 // name and put in place only when complete, so a failed copy leaves no partial file and
 // keeps an earlier backup of the same name (an exit within the same second as the last
-// one replaces that backup once its own copy is complete).
+// one replaces that backup once its own copy is complete). Temporary copies that backups
+// killed part-way left in the backup folder are removed first; one that another instance is
+// still making is left alone.
 void BackupDatabase(const QString &programFolder) noexcept;
 
 } // namespace Yedekleme

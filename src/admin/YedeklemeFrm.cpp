@@ -118,8 +118,9 @@ void YedeklemeFrm::SaveFolder()
     }
 
     // A setting that did not reach the file is no success: the window stays open.
-    if (!Yedekleme::SaveBackupFolder(Module1::ProgramFolder(), folder)) {
-        Msg::critical(this, QStringLiteral("Yedekleme klasörü kaydedilemedi:\r\nAyarlar.ini dosyasına yazılamadı."));
+    QString error;
+    if (!Yedekleme::SaveBackupFolder(Module1::ProgramFolder(), folder, &error)) {
+        Msg::critical(this, QStringLiteral("Yedekleme klasörü kaydedilemedi:\r\n") + error);
         return;
     }
     Msg::information(this, QStringLiteral("Yedekleme klasörü kaydedildi:\r\n") + folder);

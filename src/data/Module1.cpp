@@ -4,14 +4,16 @@
 #include "data/ValueSets.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cstdlib>
+#include <cstring>
 
 namespace Module1 {
 
@@ -20,6 +22,9 @@ QString CurrentUserName;
 QString CurrentUserRole;
 
 namespace {
+const QString DatabaseFileName = QStringLiteral("Malvoran.mdb");
+// The engine's rollback journal beside a file being built.
+const QString JournalSuffix = QStringLiteral("-journal");
 QString g_programFolder;
 // The secrets taken out of the environment, kept for the run.
 QString g_environmentDbPassword;
@@ -39,15 +44,19 @@ void SetProgramFolder(const QString &folder)
 
 QString DatabasePath()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("Malvoran.mdb"));
+    return QDir(ProgramFolder()).filePath(DatabaseFileName);
 }
 
 void TakeSecretsFromEnvironment()
 {
     const auto take = [](const char *name, QString &into) {
-        if (!qEnvironmentVariableIsSet(name))
+        char *value = std::getenv(name);
+        if (!value)
             return;
-        into = qEnvironmentVariable(name);
+        into = QString::fromLocal8Bit(value);
+        // Unsetting only drops the pointer: the text stays where it was, usually in the block
+        // the process started with, which /proc/<pid>/environ shows for the whole run.
+        explicit_bzero(value, std::strlen(value));
         qunsetenv(name);
     };
     take("MALVORAN_DB_PASSWORD", g_environmentDbPassword);
@@ -83,6 +92,10 @@ bool OpenConnection()
     try {
         TakeSecretsFromEnvironment();
         const QString path = DatabasePath();
+        // What creations that were killed part-way left, before anything is opened; never a
+        // file that another instance is building now.
+        if (!DbConnection || DbConnection->state() == Connection::adStateClosed)
+            TemporaryFiles::removeStale(ProgramFolder(), QRegularExpression::escape(DatabaseFileName), {JournalSuffix});
         if (!QFileInfo::exists(path)) {
             CreateDatabase(g_firstPasswordSource ? g_firstPasswordSource : FirstPasswordSource(&EnvironmentFirstPassword));
             if (!QFileInfo::exists(path)) {
@@ -122,12 +135,15 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
         return;
     }
 
-    // Built beside its place under a name of its own, then renamed into place whole.
-    const QString building = path + QStringLiteral(".%1.yeni").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                                     QLatin1Char('0'));
+    // Built beside its place under a name of its own, held while it is made, then renamed
+    // into place whole.
+    const TemporaryFiles::Making making(path);
+    if (!making.isOpen())
+        throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, making.errorString()));
+    const QString building = making.path();
     const auto discard = [&] {
         QFile::remove(building);
-        QFile::remove(building + QStringLiteral("-journal"));
+        QFile::remove(building + JournalSuffix);
     };
     // The new file carries the database password from the start (a failure to create or
     // key it goes to OpenConnection's handler).

@@ -25,8 +25,9 @@ QString DatabasePassword();
 // The first account's password that MALVORAN_ADMIN_PASSWORD gave, or "".
 QString EnvironmentFirstPassword();
 // Takes MALVORAN_DB_PASSWORD and MALVORAN_ADMIN_PASSWORD out of the environment, keeping
-// their values for the run, so that no program this one starts inherits them. Runs at every
-// opening of the connection and whenever either value is asked for.
+// their values for the run, so that no program this one starts inherits them and the process's
+// own environment block (/proc/<pid>/environ) no longer shows them: their texts are wiped where
+// they lie. Runs at every opening of the connection and whenever either value is asked for.
 void TakeSecretsFromEnvironment();
 QString JetConnectionString(const QString &path);
 
@@ -36,7 +37,9 @@ using FirstPasswordSource = std::function<QString()>;
 // sets its dialog here). Unset, it is EnvironmentFirstPassword.
 void SetFirstPasswordSource(FirstPasswordSource source);
 
-// Opens DbConnection, creating the file when it is missing. On failure shows
+// Opens DbConnection, creating the file when it is missing. Before it opens the file it removes
+// what creations killed part-way left beside it (never a file another instance is building).
+// On failure shows
 // "VERİTABANI BAĞLANTISI KURULAMADI: " and ends the program; returns whether it is open.
 // Opening a file made before the user-name column compared the Turkish way upgrades it.
 bool OpenConnection();

@@ -1,8 +1,16 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -93,6 +101,100 @@ bool hasLineBreak(const QString &s)
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
 
+// Writes every byte at the device's position (an unbuffered device, so that nothing waits in
+// a buffer to fail later). A write that stops short (the disk filled up) reports no reason of
+// its own, so the rest is tried again: that attempt fails with the system's reason.
+bool writeAll(QFileDevice &file, const QByteArray &data, QString *reason)
+{
+    for (qint64 written = 0; written < data.size();) {
+        const qint64 w = file.write(data.constData() + written, data.size() - written);
+        if (w <= 0) {
+            *reason = file.errorString();
+            return false;
+        }
+        written += w;
+    }
+    return true;
+}
+
+// What was written is on the disk, or the system's reason why not (a file system that
+// reserves space only when it writes the data out fails here).
+bool syncToDisk(QFileDevice &file, QString *reason)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(reason);
+#endif
+    return true;
+}
+
+// Rewrites the file where it is, for a folder that takes no new file. The file is first
+// lengthened to what both texts need (blank lines after the old text, which readers pass
+// over), so the new text then goes only into room the file already holds: a full disk stops
+// the lengthening and the old text stays as it was. The new text, padded with blank lines to
+// that length, replaces the old in one write, and the padding is cut last; a kill at any step
+// leaves the old settings or the new ones whole, never an empty file.
+bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        *reason = file.errorString();
+        return false;
+    }
+    const QByteArray old = file.readAll();
+    const qint64 size = std::max(old.size(), data.size());
+    if (size > old.size()
+        && (!file.seek(old.size()) || !writeAll(file, QByteArray(size - old.size(), '\n'), reason)
+            || !syncToDisk(file, reason))) {
+        file.resize(old.size());
+        return false;
+    }
+    QByteArray padded = data;
+    padded.append(size - data.size(), '\n');
+    if (!file.seek(0) || !writeAll(file, padded, reason) || !syncToDisk(file, reason)) {
+        // The room was there, so this is a device error: the old text goes back if it can.
+        QString ignored;
+        if (file.seek(0) && writeAll(file, old, &ignored))
+            file.resize(old.size());
+        return false;
+    }
+    // The new settings are whole already; a padding that stays is blank lines.
+    if (file.resize(data.size()))
+        syncToDisk(file, reason);
+    return true;
+}
+
+// Puts `data` in the file's place only once every byte of it is on the disk: written to a
+// temporary file beside it that then takes its name. Otherwise the file stays as it was and
+// `error` gets the system's reason.
+bool replaceContents(const QString &path, const QByteArray &data, QString *error)
+{
+    QString reason;
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (writeAll(out, data, &reason) && syncToDisk(out, &reason)) {
+            if (out.commit())
+                return true;
+            reason = out.errorString();
+        } else {
+            out.cancelWriting();
+        }
+    } else {
+        reason = out.errorString();
+        // A folder that takes no new file, holding a file we may write.
+        if (QFileInfo::exists(path) && rewriteInPlace(path, data, &reason))
+            return true;
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
+
 } // namespace
 
 namespace IniFile {
@@ -115,18 +217,28 @@ QString readString(const QString &path, const QString &section, const QString &k
     return defaultValue;
 }
 
-bool writeString(const QString &path, const QString &section, const QString &key, const QString &value)
+bool writeString(const QString &path, const QString &section, const QString &key, const QString &value,
+                 QString *error)
 {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreak(section) || hasLineBreak(key)
-        || hasLineBreak(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || key.contains(QLatin1Char('='))
+        || section.contains(QLatin1Char(']')))
+        return fail(QStringLiteral("Geçersiz bölüm ya da anahtar adı."));
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return fail(QStringLiteral("Değer satır sonu içeremez."));
 
+    if (QFileInfo(path).isDir())
+        return fail(QString::fromLocal8Bit(std::strerror(EISDIR)));
     IniText text;
     QFile existing(path);
     if (existing.exists()) {
         // A file we cannot read is left alone: rewriting it would lose its other settings.
         if (!existing.open(QIODevice::ReadOnly))
-            return false;
+            return fail(existing.errorString());
         text = splitLines(existing.readAll());
         existing.close();
     }
@@ -157,15 +269,7 @@ bool writeString(const QString &path, const QString &section, const QString &key
     for (const QByteArray &line : std::as_const(text.lines))
         data += line + text.eol;
 
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true);  // a folder we may not create files in, but a file we may write
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return replaceContents(path, data, error);
 }
 
 } // namespace IniFile

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -414,24 +415,62 @@ private slots:
         }
         const QString folder = otherFileSystem ? elsewhere->path() + QLatin1Char('/') : homeFolder();
         QVERIFY(QFileInfo(Module1::DatabasePath()).size() > 8192);
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto restore = qScopeGuard([&] {
-            setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, SIG_DFL);
-        });
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 8192;  // no file may grow past this: the copy stops with EFBIG
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-        Yedekleme::BackupDatabase(db.folder());
-
-        setrlimit(RLIMIT_FSIZE, &before);
+        {
+            const FileSizeLimit limit(8192);  // the copy stops with EFBIG
+            QVERIFY(limit.isSet());
+            Yedekleme::BackupDatabase(db.folder());
+        }
         QCOMPARE(filesBelow(folder), QStringList());
         const QList<QByteArray> lines = logLines(db.folder());
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(std::strerror(EFBIG)) && !lines[0].contains("Unknown error"), lines[0].constData());
+    }
+
+    // A backup killed while it copies leaves its copy under a temporary name; the next backup
+    // removes such copies (of the names backups give only), but not one that another instance
+    // is making now (held), which goes with a later backup once its maker has gone.
+    void staleCopiesRemoved()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("K-1")});
+        QVERIFY(QFileInfo(Module1::DatabasePath()).size() > 8192);
+        QProcess killed;
+        killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--killed-backup"), db.folder()});
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        const QStringList left = filesBelow(homeFolder());
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Malvoran_Yedek_[0-9]{8}_[0-9]{6}\\.mdb\\.[0-9a-f]{16}\\.yeni$"))
+                     .match(left[0]).hasMatch(),
+                 qPrintable(left[0]));
+
+        const QString held = QStringLiteral("Malvoran_Yedek_20250101_120001.mdb.fedcba9876543210.yeni");
+        QStringList others{
+            "Malvoran_Yedek_20250101_120000.mdb",  // an earlier backup
+            "Malvoran_Yedek_20250101_120000.mdb.eskisi",
+            "Malvoran_Yedek_20250101_120000.mdb.0123456789abcdef.yeni.txt",
+            "Malvoran_Yedek_2025010_120000.mdb.0123456789abcdef.yeni",
+            "Malvoran_Yedek_20250101_120000.mdb.0123456789ABCDEF.yeni",
+            "Malvoran.mdb.0123456789abcdef.yeni",  // a new database's, not a backup's
+        };
+        for (const QString &name : others + QStringList{held, "Malvoran_Yedek_20250101_120000.mdb.0123456789abcdef.yeni"})
+            QVERIFY(writeFile(homeFolder() + name, "x"));
+        auto maker = std::make_unique<MakerLock>(homeFolder() + held);
+        QVERIFY(maker->held());
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QStringList expected = others + QStringList{held, ExitFile};
+        expected.sort();
+        QCOMPARE(filesBelow(homeFolder()), expected);
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"K-1"});
+        QVERIFY(logLines(db.folder()).isEmpty());
+
+        maker.reset();
+        QVERIFY(Module1::OpenConnection());
+        Yedekleme::BackupDatabase(db.folder());
+        expected.removeOne(held);
+        QCOMPARE(filesBelow(homeFolder()), expected);
     }
 
     // A log that cannot be written is passed over; the caller goes on all the same.
@@ -471,8 +510,24 @@ static int holdUnfinishedWrite(const QString &path)
     return 0;
 }
 
+// Run as its own process by a test: a backup of the program folder given that the system ends
+// part-way through the copy (no file may grow past 8 KiB, and going past it ends the process).
+static int backupKilledWhileCopying(const QString &programFolder)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 8192;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::signal(SIGXFSZ, SIG_DFL);
+    Yedekleme::BackupDatabase(programFolder);
+    return 0;  // not reached
+}
+
 int main(int argc, char *argv[])
 {
-    return testMainWithChild<TestBackup>(argc, argv, "--hold-write", holdUnfinishedWrite);
+    return testMainWithChildren<TestBackup>(
+        argc, argv, {{"--hold-write", holdUnfinishedWrite}, {"--killed-backup", backupKilledWhileCopying}});
 }
 #include "tst_backup.moc"

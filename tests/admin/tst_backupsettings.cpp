@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 Q_DECLARE_METATYPE(MsgAnswer)
 
@@ -248,19 +251,21 @@ private slots:
             QVERIFY(!QFileInfo::exists(base.filePath(QStringLiteral("yeni"))));
     }
 
-    // A setting that does not reach the file is no success: a critical box, the window
-    // open, the folder not taken for saved.
+    // A setting that does not reach the file is no success: a critical box with the reason,
+    // the window open, the folder not taken for saved.
     void settingNotWritten_data()
     {
         QTest::addColumn<bool>("fileIsAFolder");
         QTest::addColumn<QString>("picked");  // below {base}, made beforehand
-        QTest::newRow("Ayarlar.ini is a folder") << true << "var";
-        QTest::newRow("a line break in the folder's name") << false << "iki\nsatır";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Ayarlar.ini is a folder") << true << "var" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a line break in the folder's name") << false << "iki\nsatır" << "Değer satır sonu içeremez.";
     }
     void settingNotWritten()
     {
         QFETCH(bool, fileIsAFolder);
         QFETCH(QString, picked);
+        QFETCH(QString, reason);
         QVERIFY(QDir(base.path()).mkdir(picked));
         if (fileIsAFolder)
             QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Ayarlar.ini")));
@@ -272,9 +277,63 @@ private slots:
         });
 
         QVERIFY(stillOpen);
-        QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\nAyarlar.ini dosyasına yazılamadı."});
+        QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\n" + reason});
         QCOMPARE(QFileInfo(iniPath()).isDir(), fileIsAFolder);
         QCOMPARE(QFileInfo(iniPath()).isFile(), false);
+    }
+
+    // A save that cannot write the whole file, on a full file system or past the size a file
+    // may have: the old Ayarlar.ini stays whole, nothing is left beside it, the window says
+    // why in the system's words and stays open; the next opening shows the old folder.
+    void settingOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("fullFileSystem");  // else a file size limit
+        QTest::addColumn<int>("error");
+        QTest::newRow("full file system") << true << ENOSPC;
+        QTest::newRow("file size limit") << false << EFBIG;
+    }
+    void settingOnAFullDisk()
+    {
+        QFETCH(bool, fullFileSystem);
+        QFETCH(int, error);
+        std::unique_ptr<SmallFileSystem> disk;
+        QString programFolder = program.path();
+        if (fullFileSystem) {
+            disk = std::make_unique<SmallFileSystem>(64);
+            if (disk->path().isEmpty())
+                QSKIP(qPrintable(disk->why()));
+            programFolder = disk->path();
+        }
+        Module1::SetProgramFolder(programFolder);
+        const auto restore = qScopeGuard([&] { Module1::SetProgramFolder(program.path()); });
+        const QString ini = QDir(programFolder).filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before = "[Genel]\r\nYedekKlasor=" + base.filePath(QStringLiteral("eski")).toUtf8() + "/\r\n";
+        QVERIFY(writeFile(ini, before));
+        const QString picked = QStringLiteral("yeni");
+        QVERIFY(QDir(base.path()).mkdir(picked));
+        chooserAnswers << base.filePath(picked);
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fullFileSystem)
+            QVERIFY(disk->fill());
+        else
+            limit = std::make_unique<FileSizeLimit>(32);  // shorter than any settings text
+
+        const bool stillOpen = open([&](QDialog *d) {
+            click(d, "cmdKlasorSec");
+            click(d, "cmdKaydet");
+        });
+        limit.reset();
+
+        QVERIFY(stillOpen);
+        QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\n" + QString::fromLocal8Bit(std::strerror(error))});
+        QCOMPARE(readFile(ini), before);
+        QStringList expectedFiles{QStringLiteral("Ayarlar.ini")};
+        if (fullFileSystem)
+            expectedFiles << QStringLiteral("dolgu");
+        QCOMPARE(QDir(programFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+        QString shown;
+        open([&](QDialog *d) { shown = boxText(d); });
+        QCOMPARE(shown, base.filePath(QStringLiteral("eski")) + QLatin1Char('/'));
     }
 
     // The chooser opens at the box's folder with its title; a cancelled choice keeps the

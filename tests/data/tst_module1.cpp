@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 
 Q_DECLARE_METATYPE(DbValue)
 
@@ -257,6 +259,8 @@ private slots:
         Recordset rs(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"), *Module1::DbConnection);
         QVERIFY(!rs.isEOF());
         QVERIFY(PasswordHash::verify(rs.field(0).toText(), QStringLiteral("admin1")));
+        // Nothing of the killed creation is left.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
     }
 
     // Both secrets leave the environment when the program first needs them, so nothing it
@@ -290,6 +294,145 @@ private slots:
         rs.Close();
         Module1::DbConnection.reset();
         qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
+    }
+
+    // The secrets' texts are wiped from the process's own environment block, which
+    // /proc/<pid>/environ shows for the whole run. Only a variable of the environment the process
+    // started with lies in that block, so a child is started with both and takes them.
+    void secretsLeaveTheEnvironmentBlock()
+    {
+        const QByteArray dbPassword = "vt-sifresi-6d1f0a";
+        const QByteArray adminPassword = "yonetici-sifresi-93ab7c";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MALVORAN_DB_PASSWORD"), QString::fromLatin1(dbPassword));
+        env.insert(QStringLiteral("MALVORAN_ADMIN_PASSWORD"), QString::fromLatin1(adminPassword));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--take-secrets"), QStringLiteral("-")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        QVERIFY(lines.size() >= 4);
+        const QByteArray before = QByteArray::fromHex(lines[2]);
+        const QByteArray after = QByteArray::fromHex(lines[3]);
+
+        // Taken whole, for the run.
+        QCOMPARE(lines[0], dbPassword);
+        QCOMPARE(lines[1], adminPassword);
+        // They were in the block, which is still read as a whole.
+        QVERIFY(before.contains("MALVORAN_DB_PASSWORD=" + dbPassword));
+        QVERIFY(before.contains("MALVORAN_ADMIN_PASSWORD=" + adminPassword));
+        QVERIFY(after.contains("QT_QPA_PLATFORM=offscreen"));
+        QVERIFY(!after.contains(dbPassword));
+        QVERIFY(!after.contains(adminPassword));
+    }
+
+    // The next start removes what creations killed part-way left beside the file: the files of
+    // its own naming and their journals, nothing else; never one another instance is building
+    // (held), which goes at a later start once its maker has gone.
+    void staleCreationFilesRemoved()
+    {
+        QTemporaryDir dir;
+        const QStringList stale{
+            "Malvoran.mdb.0123456789abcdef.yeni",
+            "Malvoran.mdb.0123456789abcdef.yeni-journal",
+            "Malvoran.mdb.00000000000000ff.yeni-journal",  // its file gone already
+        };
+        const QStringList held{"Malvoran.mdb.a1b2c3d4e5f60718.yeni", "Malvoran.mdb.a1b2c3d4e5f60718.yeni-journal"};
+        const QStringList others{
+            "Malvoran.mdb.0123456789ABCDEF.yeni",     // not of the program's naming
+            "Malvoran.mdb.0123456789abcde.yeni",
+            "Malvoran.mdb.0123456789abcdef0.yeni",
+            "Malvoran.mdb.0123456789abcdef.yeni.bak",
+            "Malvoran.mdb.0123456789abcdef.yeni-wal",
+            "Malvoran.mdb.0123456789abcdef.yenijournal",
+            "Baska.mdb.0123456789abcdef.yeni",
+            "XMalvoran.mdb.0123456789abcdef.yeni",
+            "Malvoran_mdb.0123456789abcdef.yeni",
+            "Malvoran.mdb.0123456789abcdef.yen",
+        };
+        for (const QString &name : stale + held + others)
+            QVERIFY(writeFile(dir.filePath(name), "x"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Malvoran.mdb.1111111111111111.yeni")));
+        auto maker = std::make_unique<MakerLock>(dir.filePath(held[0]));
+        QVERIFY(maker->held());
+        Module1::SetProgramFolder(dir.path());
+        Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
+        FakeMessages boxes;
+
+        QVERIFY(Module1::OpenConnection());
+
+        const auto files = [&] {
+            QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            names.sort();
+            return names;
+        };
+        QStringList expected = held + others + QStringList{"Malvoran.mdb"};
+        expected.sort();
+        QCOMPARE(files(), expected);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Malvoran.mdb.1111111111111111.yeni"))).isDir());
+
+        // A later start, the maker gone.
+        maker.reset();
+        Module1::DbConnection.reset();
+        QVERIFY(Module1::OpenConnection());
+        expected = others + QStringList{"Malvoran.mdb"};
+        expected.sort();
+        QCOMPARE(files(), expected);
+        Module1::DbConnection.reset();
+    }
+
+    // A real maker: another instance stopped while it builds the file keeps it through this
+    // one's start (which makes its own); killed, its file goes at the next start.
+    void fileBuiltByAnotherInstanceKept()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-file"), dir.path()});
+        QVERIFY(child.waitForStarted());
+        const pid_t pid = pid_t(child.processId());
+        const auto killChild = qScopeGuard([&] {
+            ::kill(pid, SIGKILL);
+            child.waitForFinished(10000);
+        });
+        const auto building = [&] {
+            return QDir(dir.path()).entryList({QStringLiteral("Malvoran.mdb.*.yeni")}, QDir::Files | QDir::Hidden);
+        };
+        const auto stopped = [&] {
+            const QList<QByteArray> stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid)).split(' ');
+            return stat.size() > 2 && stat[2] == "T";
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (building().isEmpty() && child.state() == QProcess::Running && waited.elapsed() < 60000)
+            child.waitForFinished(1);
+        // Stopped in the instant between the file's creation and its lock, it goes on a moment.
+        bool held = false;
+        for (int tries = 0; !held && tries < 200 && !building().isEmpty(); ++tries) {
+            ::kill(pid, SIGSTOP);
+            QTRY_VERIFY(stopped());
+            const QStringList files = building();
+            held = !files.isEmpty() && !MakerLock(dir.filePath(files[0])).held();
+            if (!held) {
+                ::kill(pid, SIGCONT);
+                QTest::qSleep(1);
+            }
+        }
+        QVERIFY2(held, "no file seen held while it was built");
+        const QStringList theirs = building();
+
+        Module1::SetProgramFolder(dir.path());
+        Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
+        FakeMessages boxes;
+        QVERIFY(Module1::OpenConnection());
+        QCOMPARE(building(), theirs);
+
+        ::kill(pid, SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        Module1::DbConnection.reset();
+        QVERIFY(Module1::OpenConnection());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+        Module1::DbConnection.reset();
     }
 
     // User names compare the Turkish way (as every other text column) in a new file, and in a
@@ -391,8 +534,28 @@ static int makeFileIn(const QString &folder)
     return Module1::OpenConnection() ? 0 : 1;
 }
 
+static QByteArray ownEnvironmentBlock()
+{
+    QFile block(QStringLiteral("/proc/self/environ"));
+    return block.open(QIODevice::ReadOnly) ? block.readAll() : QByteArray();
+}
+
+// Run as its own process by a test, with both secrets in the environment it started with:
+// takes them and writes what it took and its environment block before and after, in hex.
+static int takeSecretsAndShowEnvironment(const QString &)
+{
+    const QByteArray before = ownEnvironmentBlock();
+    Module1::TakeSecretsFromEnvironment();
+    const QByteArray after = ownEnvironmentBlock();
+    std::printf("%s\n%s\n%s\n%s\n", Module1::DatabasePassword().toUtf8().constData(),
+                Module1::EnvironmentFirstPassword().toUtf8().constData(), before.toHex().constData(),
+                after.toHex().constData());
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
-    return testMainWithChild<TestModule1>(argc, argv, "--make-file", makeFileIn);
+    return testMainWithChildren<TestModule1>(argc, argv,
+                                             {{"--make-file", makeFileIn}, {"--take-secrets", takeSecretsAndShowEnvironment}});
 }
 #include "tst_module1.moc"

@@ -3,11 +3,32 @@
 #include "TestSupport.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
+
+// While it lives the folder takes no new file, for root too; the files in it stay writable.
+class ClosedFolder {
+public:
+    explicit ClosedFolder(const QString &folder)
+        : m_folder(folder), m_before(QFileInfo(folder).permissions())
+    {
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    }
+    ~ClosedFolder() { QFile::setPermissions(m_folder, m_before); }
+
+private:
+    QString m_folder;
+    QFile::Permissions m_before;
+    PermissionsHeld m_held;
+};
 
 const QString Section = QStringLiteral("Genel");
 const QString Key = QStringLiteral("YedekKlasor");
@@ -53,40 +74,103 @@ private slots:
         QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), expected);
     }
 
+    // Each change both ways: through a temporary file beside the file, and, in a folder that
+    // takes no new file, in the file itself.
     void write_data()
     {
         QTest::addColumn<QByteArray>("before");  // null: no file
         QTest::addColumn<QByteArray>("after");   // after setting YedekKlasor=/a/ in [Genel]
-        QTest::newRow("new file") << QByteArray() << QByteArray("[Genel]\r\nYedekKlasor=/a/\r\n");
-        QTest::newRow("value replaced in place")
-            << QByteArray("; not\r\n[Genel]\r\nX=1\r\nYedekKlasor=/eski/\r\nY=2\r\n[Diger]\r\nYedekKlasor=/z/\r\n")
-            << QByteArray("; not\r\n[Genel]\r\nX=1\r\nYedekKlasor=/a/\r\nY=2\r\n[Diger]\r\nYedekKlasor=/z/\r\n");
-        QTest::newRow("names in another case") << QByteArray("[genel]\r\nyedekklasor=/x/\r\n")
-                                               << QByteArray("[genel]\r\nYedekKlasor=/a/\r\n");
-        QTest::newRow("new key after the section's last line")
-            << QByteArray("[Genel]\r\nA=1\r\n\r\n[Diger]\r\nB=2\r\n")
-            << QByteArray("[Genel]\r\nA=1\r\nYedekKlasor=/a/\r\n\r\n[Diger]\r\nB=2\r\n");
-        QTest::newRow("new section at the end") << QByteArray("[Diger]\r\nB=2\r\n")
-                                                << QByteArray("[Diger]\r\nB=2\r\n[Genel]\r\nYedekKlasor=/a/\r\n");
-        QTest::newRow("last line without its end") << QByteArray("[Diger]\r\nB=2")
-                                                   << QByteArray("[Diger]\r\nB=2\r\n[Genel]\r\nYedekKlasor=/a/\r\n");
-        QTest::newRow("LF file stays LF") << QByteArray("[Genel]\nA=1\n") << QByteArray("[Genel]\nA=1\nYedekKlasor=/a/\n");
-        QTest::newRow("UTF-8 mark kept") << QByteArray("\xEF\xBB\xBF[Genel]\r\nYedekKlasor=/x/\r\n")
-                                         << QByteArray("\xEF\xBB\xBF[Genel]\r\nYedekKlasor=/a/\r\n");
+        QTest::addColumn<bool>("closedFolder");
+        const struct {
+            const char *name;
+            QByteArray before, after;
+        } cases[] = {
+            {"new file", QByteArray(), "[Genel]\r\nYedekKlasor=/a/\r\n"},
+            {"value replaced in place",
+             "; not\r\n[Genel]\r\nX=1\r\nYedekKlasor=/eski/\r\nY=2\r\n[Diger]\r\nYedekKlasor=/z/\r\n",
+             "; not\r\n[Genel]\r\nX=1\r\nYedekKlasor=/a/\r\nY=2\r\n[Diger]\r\nYedekKlasor=/z/\r\n"},
+            {"names in another case", "[genel]\r\nyedekklasor=/x/\r\n", "[genel]\r\nYedekKlasor=/a/\r\n"},
+            {"new key after the section's last line", "[Genel]\r\nA=1\r\n\r\n[Diger]\r\nB=2\r\n",
+             "[Genel]\r\nA=1\r\nYedekKlasor=/a/\r\n\r\n[Diger]\r\nB=2\r\n"},
+            {"new section at the end", "[Diger]\r\nB=2\r\n", "[Diger]\r\nB=2\r\n[Genel]\r\nYedekKlasor=/a/\r\n"},
+            {"last line without its end", "[Diger]\r\nB=2", "[Diger]\r\nB=2\r\n[Genel]\r\nYedekKlasor=/a/\r\n"},
+            {"LF file stays LF", "[Genel]\nA=1\n", "[Genel]\nA=1\nYedekKlasor=/a/\n"},
+            {"UTF-8 mark kept", "\xEF\xBB\xBF[Genel]\r\nYedekKlasor=/x/\r\n", "\xEF\xBB\xBF[Genel]\r\nYedekKlasor=/a/\r\n"},
+            {"shorter text", "[Genel]\r\nYedekKlasor=/uzun/bir/klasor/\r\n", "[Genel]\r\nYedekKlasor=/a/\r\n"},
+        };
+        for (const auto &c : cases) {
+            QTest::newRow(c.name) << c.before << c.after << false;
+            if (!c.before.isNull())  // a closed folder takes no new file
+                QTest::addRow("%s, in place", c.name) << c.before << c.after << true;
+        }
     }
     void write()
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
+        QFETCH(bool, closedFolder);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
         if (!before.isNull())
             QVERIFY(writeFile(path, before));
+        const QFile::Permissions writable = QFileInfo(dir.path()).permissions();
+        {
+            std::unique_ptr<ClosedFolder> closed;
+            if (closedFolder) {
+                closed = std::make_unique<ClosedFolder>(dir.path());
+                if (canWriteInto(dir.path()))
+                    QSKIP("this user writes into read-only folders");
+            }
 
-        QVERIFY(IniFile::writeString(path, Section, Key, QStringLiteral("/a/")));
+            QString error;
+            QVERIFY2(IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error), qPrintable(error));
+        }
 
         QCOMPARE(readFile(path), after);
         QCOMPARE(IniFile::readString(path, Section, Key, QString()), QStringLiteral("/a/"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+        QCOMPARE(QFileInfo(dir.path()).permissions(), writable);
+    }
+
+    // The new text replaces the file only once every byte of it has been written. Here no file
+    // of the process may grow past a size that the new text needs, so its write fails with EFBIG:
+    // the file stays as it was, nothing is left beside it, and the reason is the system's.
+    void failedWriteKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("closedFolder");
+        QTest::newRow("through a temporary file") << false;
+        QTest::newRow("in place") << true;
+    }
+    void failedWriteKeepsTheFile()
+    {
+        QFETCH(bool, closedFolder);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before("[Genel]\r\nX=1\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=2\r\n");
+        QVERIFY(writeFile(path, before));
+        const QString value = QLatin1Char('/') + QString(6000, QLatin1Char('a')) + QLatin1Char('/');
+
+        QString error;
+        bool written = true;
+        {
+            std::unique_ptr<ClosedFolder> closed;
+            if (closedFolder) {
+                closed = std::make_unique<ClosedFolder>(dir.path());
+                if (canWriteInto(dir.path()))
+                    QSKIP("this user writes into read-only folders");
+            }
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            written = IniFile::writeString(path, Section, Key, value, &error);
+        }
+
+        QVERIFY(!written);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+        // Without the limit the same value is written.
+        QVERIFY(IniFile::writeString(path, Section, Key, value));
+        QCOMPARE(IniFile::readString(path, Section, Key, QString()), value);
     }
 
     // A value with a line break cannot be written in ini syntax: nothing is written.

@@ -7,6 +7,18 @@
 #include <QLocale>
 #include <QTest>
 
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+
 MsgAnswer FakeMessages::show(QWidget *, const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
 {
     boxes.append({text, icon, buttons, title});
@@ -169,4 +181,116 @@ bool canWriteInto(const QString &folder)
     probe.close();
     probe.remove();
     return true;
+}
+
+namespace {
+// The capabilities that let root pass over file permissions.
+constexpr int OverridingCapabilities[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+bool threadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool setThreadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+PermissionsHeld::PermissionsHeld()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!threadCapabilities(data))
+        return;
+    m_effective[0] = data[0].effective;
+    m_effective[1] = data[1].effective;
+    for (const int cap : OverridingCapabilities)
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    m_dropped = setThreadCapabilities(data);
+}
+
+PermissionsHeld::~PermissionsHeld()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!m_dropped || !threadCapabilities(data))
+        return;
+    data[0].effective = m_effective[0];
+    data[1].effective = m_effective[1];
+    setThreadCapabilities(data);
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit before{};
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return;
+    m_before[0] = before.rlim_cur;
+    m_before[1] = before.rlim_max;
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+    rlimit small = before;
+    small.rlim_cur = rlim_t(bytes);
+    m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_set) {
+        const rlimit before{rlim_t(m_before[0]), rlim_t(m_before[1])};
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+SmallFileSystem::SmallFileSystem(int kilobytes)
+{
+    // A mount namespace of this process's own: the mount never shows outside it and goes with
+    // the process even when a test dies before unmounting.
+    static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0
+        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    Q_UNUSED(ownNamespace);
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + 'k';
+    const QByteArray where = QFile::encodeName(m_dir.path());
+    m_mounted = m_dir.isValid() && ::mount("tmpfs", where.constData(), "tmpfs", 0, options.constData()) == 0;
+    if (!m_mounted)
+        m_why = QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+bool SmallFileSystem::fill()
+{
+    const QByteArray name = QFile::encodeName(QDir(path()).filePath(QStringLiteral("dolgu")));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+MakerLock::MakerLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        m_fd = fd;
+    else
+        ::close(fd);
+}
+
+MakerLock::~MakerLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 struct RecordedBox {
@@ -91,18 +92,92 @@ QByteArray readFile(const QString &path);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
 
+// While it lives, the calling thread is held to file permissions as an ordinary user is, root
+// included (whose capabilities otherwise let it write into read-only folders).
+class PermissionsHeld {
+public:
+    PermissionsHeld();
+    ~PermissionsHeld();
+    PermissionsHeld(const PermissionsHeld &) = delete;
+    PermissionsHeld &operator=(const PermissionsHeld &) = delete;
+
+private:
+    quint32 m_effective[2] = {};
+    bool m_dropped = false;
+};
+
+// No file of this process may grow past `bytes` while it lives: a write beyond fails with
+// EFBIG ("File too large"), on any file system, for any user.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    quint64 m_before[2] = {};
+    bool m_set = false;
+};
+
+// Holds a file as its maker holds it while it makes it (an exclusive flock), as another
+// running instance would; held() is false when somebody else holds it already.
+class MakerLock {
+public:
+    explicit MakerLock(const QString &path);
+    ~MakerLock();
+    MakerLock(const MakerLock &) = delete;
+    MakerLock &operator=(const MakerLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// A file system of `kilobytes` mounted at a folder of its own while it lives, in a mount
+// namespace of this process where it can make one. Only root can mount: path() is then
+// empty and why() says why.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int kilobytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    QString path() const { return m_mounted ? m_dir.path() : QString(); }
+    QString why() const { return m_why; }
+    // Fills it up: a file grows until the system refuses. Whether it refused with ENOSPC.
+    bool fill();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};
+
 #include <QApplication>
 #include <QTest>
 
 // The main of a test file whose tests start the test program itself as a second process:
-// started as `program <mode> <argument>`, it runs child(argument) and ends; otherwise the tests.
+// started as `program <mode> <argument>`, it runs that mode's child(argument) and ends;
+// otherwise the tests.
+struct ChildMode {
+    const char *mode;
+    int (*child)(const QString &argument);
+};
 template <typename Test>
-int testMainWithChild(int argc, char *argv[], const char *mode, int (*child)(const QString &argument))
+int testMainWithChildren(int argc, char *argv[], std::initializer_list<ChildMode> modes)
 {
     QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], mode) == 0)
-        return child(QString::fromLocal8Bit(argv[2]));
+    for (const ChildMode &m : modes)
+        if (argc == 3 && qstrcmp(argv[1], m.mode) == 0)
+            return m.child(QString::fromLocal8Bit(argv[2]));
     app.setAttribute(Qt::AA_Use96Dpi, true);
     Test test;
     return QTest::qExec(&test, argc, argv);
+}
+template <typename Test>
+int testMainWithChild(int argc, char *argv[], const char *mode, int (*child)(const QString &argument))
+{
+    return testMainWithChildren<Test>(argc, argv, {{mode, child}});
 }

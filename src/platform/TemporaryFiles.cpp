@@ -1,0 +1,130 @@
+#include "platform/TemporaryFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString Suffix = QStringLiteral(".yeni");
+
+#ifdef Q_OS_UNIX
+// Whether `path` still names the file open at `fd`.
+bool stillNamed(int fd, const QByteArray &path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+// Removes the file at `path` when nobody holds it, with its companions.
+void removeIfStale(const QString &path, const QStringList &companions)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    // Held while the files go, so that no maker comes back to them meanwhile.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name)) {
+        for (const QString &suffix : companions)
+            QFile::remove(path + suffix);
+        ::unlink(name.constData());
+    }
+    ::close(fd);
+}
+#endif
+
+} // namespace
+
+namespace TemporaryFiles {
+
+Making::Making(const QString &finalPath)
+{
+#ifdef Q_OS_UNIX
+    // A cleaner may take a file in the moment between its creation and its lock: it is then
+    // gone, and another name is tried.
+    for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
+        m_path = finalPath
+            + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')) + Suffix;
+        const QByteArray name = QFile::encodeName(m_path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            if (errno == EEXIST)
+                continue;
+            return;
+        }
+        int rc;
+        do
+            rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        if (rc == 0 && stillNamed(fd, name)) {
+            m_fd = fd;
+            m_error.clear();
+            return;
+        }
+        m_error = QString::fromLocal8Bit(std::strerror(rc == 0 ? ENOENT : errno));
+        ::close(fd);
+    }
+#else
+    m_error = QStringLiteral("geçici dosya bu sistemde tutulamaz");
+    Q_UNUSED(finalPath);
+#endif
+}
+
+Making::~Making()
+{
+    release();
+}
+
+void Making::release()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+    m_fd = -1;
+}
+
+void removeStale(const QString &folder, const QString &finalName, const QStringList &companions)
+{
+#ifdef Q_OS_UNIX
+    const QRegularExpression made(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:%1)\\.[0-9a-f]{16}%2").arg(finalName, QRegularExpression::escape(Suffix))));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (made.match(name).hasMatch()) {
+            removeIfStale(dir.filePath(name), companions);
+            continue;
+        }
+        // A companion without its file: the maker makes the file first and removes it first,
+        // so this one's maker died between removing the two.
+        for (const QString &suffix : companions) {
+            if (!name.endsWith(suffix))
+                continue;
+            const QString owner = name.chopped(suffix.size());
+            if (made.match(owner).hasMatch() && !QFileInfo::exists(dir.filePath(owner))) {
+                QFile::remove(dir.filePath(name));
+                break;
+            }
+        }
+    }
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(finalName);
+    Q_UNUSED(companions);
+#endif
+}
+
+} // namespace TemporaryFiles

@@ -1,0 +1,43 @@
+#pragma once
+// The temporary files a file is made under before it takes its own name (a new database, a
+// backup copy): "<final name>.<16 hex digits>.yeni" beside its place. Their maker holds an
+// advisory lock on each while it makes it; one that nobody holds was left by a maker that died,
+// and the program's next run removes it. Another running instance's file, still held, is never
+// touched.
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace TemporaryFiles {
+
+// A file being made for `finalPath`: created empty (and new) under a temporary name beside it,
+// and held until this object goes or release() is called. The maker renames or removes it
+// itself, while holding it.
+class Making {
+public:
+    explicit Making(const QString &finalPath);
+    ~Making();
+    Making(const Making &) = delete;
+    Making &operator=(const Making &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+    QString path() const { return m_path; }
+    // The descriptor that holds the lock; closing it ends the hold.
+    int handle() const { return m_fd; }
+    void release();
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+};
+
+// Removes the files of `folder` that Making made for final names matching `finalName` (a
+// pattern of the whole file name) and whose maker has gone: their lock can be taken. Each goes
+// with its companions, the files named by it and one of `companions` appended (e.g.
+// "-journal"); a companion whose own file is gone goes too.
+void removeStale(const QString &folder, const QString &finalName, const QStringList &companions = {});
+
+} // namespace TemporaryFiles
