@@ -1,6 +1,7 @@
 #include "admin/Yedekleme.h"
 
 #include "data/Module1.h"
+#include "data/SqlTexts.h"
 #include "platform/IniFile.h"
 #include "platform/Seams.h"
 #include "platform/TemporaryFiles.h"
@@ -57,7 +58,7 @@ QString generalDateText(const QDateTime &when)
             continue;
         format += c;
     }
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+    return SqlTexts::ShortDateText(when.date(), locale) + QLatin1Char(' ')
         + locale.toString(when.time(), format.simplified());
 }
 

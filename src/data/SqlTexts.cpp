@@ -34,6 +34,38 @@ QString DateDisplayFormat(const QDate &date)
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
+QString ShortDateFormat(const QLocale &locale)
+{
+    const QString system = locale.dateFormat(QLocale::ShortFormat);
+    const bool turkish = locale.language() == QLocale::Turkish;
+    QString format;
+    bool quoted = false;
+    for (qsizetype i = 0; i < system.size();) {
+        const QChar c = system.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            format += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (!quoted && i + run < system.size() && system.at(i + run) == c)
+            ++run;
+        i += run;
+        if (!quoted && c == QLatin1Char('y') && run < 4)
+            run = 4;
+        else if (!quoted && turkish && (c == QLatin1Char('d') || c == QLatin1Char('M')) && run == 1)
+            run = 2;
+        format += QString(run, c);
+    }
+    return format;
+}
+
+QString ShortDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, ShortDateFormat(locale));
+}
+
 QString DateDisplayFormat(const DbValue &value)
 {
     return value.isNull() ? QString() : DateDisplayFormat(value.toDate());

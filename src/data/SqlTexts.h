@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace SqlTexts {
@@ -15,6 +16,11 @@ QString JetDateLiteral(const QDate &date);
 // dd.mm.yyyy; empty text for a null or invalid date.
 QString DateDisplayFormat(const DbValue &value);
 QString DateDisplayFormat(const QDate &date);
+// A date "in the system's short date": the locale's short form with the year always in four
+// digits, and under Turkish settings the day and month in two ("05.10.2025"; Qt's own Turkish
+// short form is "5.10.2025"). The format in Qt's letters, and a date in it.
+QString ShortDateFormat(const QLocale &locale = QLocale());
+QString ShortDateText(const QDate &date, const QLocale &locale = QLocale());
 // "#,##0.00" with the separators of the system's locale.
 QString AmountDisplayFormat(Currency amount);
 // The first 30 characters of a note, "..." after them when it is longer (withEllipsis).

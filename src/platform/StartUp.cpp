@@ -1,10 +1,16 @@
 #include "platform/StartUp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRawFont>
+#include <QTranslator>
+#include <QtMath>
+#include <memory>
 
 namespace StartUp {
 
@@ -46,8 +52,14 @@ quint16 readU16(const QByteArray &data, qsizetype at)
     return quint16((quint8(data[at]) << 8) | quint8(data[at + 1]));
 }
 
-// The offset of a table of a TrueType file, or -1.
-qsizetype tableOffset(const QByteArray &data, const char (&tag)[5])
+void writeU16(QByteArray &data, qsizetype at, int value)
+{
+    data[at] = char((value >> 8) & 0xff);
+    data[at + 1] = char(value & 0xff);
+}
+
+// The offset of a table's record in the table directory of a TrueType file, or -1.
+qsizetype tableRecord(const QByteArray &data, const char *tag)
 {
     if (data.size() < 12)
         return -1;
@@ -56,12 +68,20 @@ qsizetype tableOffset(const QByteArray &data, const char (&tag)[5])
         const qsizetype record = 12 + 16 * qsizetype(i);
         if (record + 16 > data.size())
             return -1;
-        if (data.mid(record, 4) == QByteArray(tag)) {
-            const qsizetype at = (qsizetype(readU16(data, record + 8)) << 16) | readU16(data, record + 10);
-            return at < data.size() ? at : -1;
-        }
+        if (data.mid(record, 4) == QByteArray(tag))
+            return record;
     }
     return -1;
+}
+
+// The offset of a table of a TrueType file, or -1.
+qsizetype tableOffset(const QByteArray &data, const char *tag)
+{
+    const qsizetype record = tableRecord(data, tag);
+    if (record < 0)
+        return -1;
+    const qsizetype at = (qsizetype(readU16(data, record + 8)) << 16) | readU16(data, record + 10);
+    return at < data.size() ? at : -1;
 }
 
 } // namespace
@@ -94,6 +114,43 @@ bool MendDottedCapitalI(QByteArray &fontData)
     return true;
 }
 
+bool MendCapitalAccents(QByteArray &fontData)
+{
+    const qsizetype head = tableOffset(fontData, "head"), hhea = tableOffset(fontData, "hhea"),
+                    os2 = tableOffset(fontData, "OS/2");
+    if (head < 0 || hhea < 0 || os2 < 0 || head + 54 > fontData.size() || hhea + 36 > fontData.size()
+        || os2 + 78 > fontData.size())
+        return false;
+    const QRawFont font(fontData, readU16(fontData, head + 18));  // sized in font units
+    if (!font.isValid())
+        return false;
+    qreal accentTop = 0;
+    for (const quint32 glyph : font.glyphIndexesForString(QString::fromUtf8(AccentedCapitals)))
+        if (glyph != 0)
+            accentTop = qMax(accentTop, -font.pathForGlyph(glyph).boundingRect().top());
+    constexpr quint16 useTypoMetrics = 0x80;  // fsSelection bit 7
+    const quint16 selection = readU16(fontData, os2 + 62);
+    const int lineAscent = (selection & useTypoMetrics) ? qint16(readU16(fontData, os2 + 68)) : readU16(fontData, os2 + 74);
+    const int hheaAscent = qint16(readU16(fontData, hhea + 4));
+    if (accentTop <= qMin(lineAscent, hheaAscent))
+        return false;
+    // Declare the tallest outline of the font (head's yMax), as a Windows ascent should be:
+    // grid fitting lifts an accent's top by up to a pixel and Qt's emboldening, which stands
+    // in for the bold file, by a further twenty-fourth of the size.
+    const int ascent = qMax<int>(qint16(readU16(fontData, head + 42)), qCeil(accentTop));
+    writeU16(fontData, os2 + 62, selection & ~useTypoMetrics);
+    writeU16(fontData, os2 + 74, qMax<int>(ascent, readU16(fontData, os2 + 74)));
+    writeU16(fontData, hhea + 4, qMax(ascent, hheaAscent));
+    // FreeType takes a size that has an embedded bitmap strike's line metrics from the strike,
+    // made for the old ascent; Qt draws the outlines anyway, so the strikes are hidden.
+    for (const char *tag : {"EBLC", "EBDT", "EBSC"}) {
+        const qsizetype record = tableRecord(fontData, tag);
+        if (record >= 0)
+            fontData[record] = 'e';
+    }
+    return true;
+}
+
 QStringList RegisterDesignFonts(const QString &folder)
 {
     const QDir dir(folder);
@@ -111,16 +168,35 @@ QStringList RegisterDesignFonts(const QString &folder)
             continue;
         QByteArray data = file.readAll();
         MendDottedCapitalI(data);
+        MendCapitalAccents(data);
         if (QFontDatabase::addApplicationFontFromData(data) >= 0)
             registered << path;
     }
     return registered;
 }
 
+bool LoadQtTranslation(const QString &folder)
+{
+    static QPointer<QTranslator> installed;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_tr"), folder))
+        return false;
+    delete installed;  // leaves the list of translators it was in
+    installed = translator.release();
+    return QCoreApplication::installTranslator(installed);
+}
+
 void Prepare()
 {
     UseRegionalSettings();
-    RegisterDesignFonts();
+    // What sets no face of its own (message boxes, Qt's dialogs, plain labels) is drawn in the
+    // design face too, at the platform's size: fontconfig's default face cuts the same accents.
+    if (!RegisterDesignFonts().isEmpty()) {
+        QFont font = QGuiApplication::font();
+        font.setFamily(QStringLiteral("Tahoma"));
+        QGuiApplication::setFont(font);
+    }
+    LoadQtTranslation();
 }
 
 } // namespace StartUp

@@ -1,8 +1,10 @@
 #pragma once
 // What the program sets up once at start, before its first window: the regional settings
-// it formats numbers and dates with, and the type face its layout is designed for.
+// it formats numbers and dates with, the type face its layout is designed for, and Qt's own
+// texts in Turkish.
 
 #include <QByteArray>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -21,14 +23,29 @@ inline constexpr const char *WineFontFolder = "/usr/share/wine/fonts";
 // Registers tahoma.ttf and tahomabd.ttf of the folder with the application's font database,
 // so "Tahoma" means that face; a missing file leaves fontconfig's fallback. The bold file is
 // left out when its letters are no heavier than the regular ones (Qt then emboldens the
-// regular face). The dotted capital I is mended as below. Returns the files registered. Needs the application object.
+// regular face). The dotted capital I and the ascent are mended as below. Returns the files registered. Needs the application object.
 QStringList RegisterDesignFonts(const QString &folder = QString::fromLatin1(WineFontFolder));
 
 // Gives the dotted capital I (U+0130) of a TrueType file the advance of its own outline when
 // the font leaves it on a much wider one (fonts-wine's Tahoma). True when the data changed.
 bool MendDottedCapitalI(QByteArray &fontData);
 
-// Both of the above; main() calls it right after creating the application object.
+// The capitals whose accents stand above the cap height, in Turkish text.
+inline constexpr const char *AccentedCapitals = "İÖÜĞÂÎÛ";
+// Makes a TrueType file declare an ascent that holds the accents of its capitals when they
+// reach above the one it lays lines out by (fonts-wine's Tahoma: a typographic ascender of
+// 1566 of 2048 units, preferred through USE_TYPO_METRICS, below accents that reach 2053), so
+// that a widget sized to a line does not cut them off. True when the data changed.
+bool MendCapitalAccents(QByteArray &fontData);
+
+// Qt's own texts (file dialogs, text boxes' context menus, standard buttons) in Turkish, as
+// the program's are whatever the locale: installs qtbase_tr.qm of the folder (Debian's
+// qt6-translations-l10n), replacing one installed before. False when it cannot be loaded:
+// those texts then stay English. Needs the application object.
+bool LoadQtTranslation(const QString &folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+
+// All of the above, and the design face made the default of what sets none; main() calls it
+// right after creating the application object.
 void Prepare();
 
 } // namespace StartUp

@@ -204,13 +204,12 @@ void KasaRaporFrm::FillCashReport()
 
 QList<CriteriaCell> KasaRaporFrm::exportCriteria() const
 {
-    const QLocale locale;
     auto arial = [](int r, int g, int b) {
         return CellFont{.name = QStringLiteral("Arial"), .size = 10, .bold = false, .color = r + 256 * g + 65536 * b};
     };
     return {
-        {QStringLiteral("Başlangıç Tarihi: ") + locale.toString(dtpBas->date(), QLocale::ShortFormat)},
-        {QStringLiteral("Bitiş Tarihi: ") + locale.toString(dtpBit->date(), QLocale::ShortFormat)},
+        {QStringLiteral("Başlangıç Tarihi: ") + SqlTexts::ShortDateText(dtpBas->date())},
+        {QStringLiteral("Bitiş Tarihi: ") + SqlTexts::ShortDateText(dtpBit->date())},
         {QStringLiteral("TOPLAM GELİR: ") + lblGelir->text(), arial(15, 155, 65)},
         {QStringLiteral("TOPLAM GİDER: ") + lblGider->text(), arial(165, 25, 15)},
         {QStringLiteral("NET DURUM: ") + lblNet->text(), arial(40, 40, 240)},

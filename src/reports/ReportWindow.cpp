@@ -324,10 +324,9 @@ void ReportWindow::ExportListToExcel()
 QList<CriteriaCell> ReportWindow::FilterCriteria(const QDateEdit *from, const QDateEdit *to, const QComboBox *type,
                                                 const QComboBox *status)
 {
-    const QLocale locale;
     return {
-        {QStringLiteral("Başlangıç Tarihi: ") + locale.toString(from->date(), QLocale::ShortFormat)},
-        {QStringLiteral("Bitiş Tarihi: ") + locale.toString(to->date(), QLocale::ShortFormat)},
+        {QStringLiteral("Başlangıç Tarihi: ") + SqlTexts::ShortDateText(from->date())},
+        {QStringLiteral("Bitiş Tarihi: ") + SqlTexts::ShortDateText(to->date())},
         {QStringLiteral("Çek Tipi: ") + type->currentText()},
         {QStringLiteral("Çek Durumu: ") + status->currentText()},
     };

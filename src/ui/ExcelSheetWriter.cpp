@@ -1,5 +1,6 @@
 #include "ui/ExcelSheetWriter.h"
 
+#include "data/SqlTexts.h"
 #include "platform/Seams.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ bool sheetCanHoldDate(const QDate &date)
 
 QString shortDateText(const QDate &date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return SqlTexts::ShortDateText(date);
 }
 
 } // namespace
@@ -137,7 +138,7 @@ void ExcelSheetWriter::OpenSheet(const QString &baseName)
     m_rowWidth = 0;
     m_formats.clear();
     m_widths.clear();
-    m_dateFormat = toSheetDateFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_dateFormat = toSheetDateFormat(SqlTexts::ShortDateFormat());
 }
 
 namespace {

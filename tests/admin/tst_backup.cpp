@@ -27,8 +27,8 @@ namespace {
 
 const QDateTime Exit(QDate(2025, 3, 5), QTime(14, 7, 9));
 const QString ExitFile = QStringLiteral("Malvoran_Yedek_20250305_140709.mdb");
-// The Turkish general date: short date d.MM.yyyy, a blank, the time with seconds.
-const QByteArray ExitLogPrefix = "5.03.2025 14:07:09 - Hata: ";
+// The Turkish general date: short date dd.MM.yyyy, a blank, the time with seconds.
+const QByteArray ExitLogPrefix = "05.03.2025 14:07:09 - Hata: ";
 
 QList<QByteArray> logLines(const QString &programFolder)
 {
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QByteArray("önceki çalışmanın satırı\r"));
         QVERIFY2(lines[1].startsWith(ExitLogPrefix), lines[1].constData());
-        QVERIFY2(lines[2].startsWith("5.03.2025 15:07:09 - Hata: "), lines[2].constData());
+        QVERIFY2(lines[2].startsWith("05.03.2025 15:07:09 - Hata: "), lines[2].constData());
     }
 
     // A file where the folder should be: no folder can be made there.

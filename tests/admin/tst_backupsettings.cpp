@@ -6,14 +6,21 @@
 #include "admin/YedeklemeFrm.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
+#include "platform/StartUp.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 
@@ -79,17 +86,22 @@ class TestBackupSettings : public QObject {
         QTest::mouseClick(d->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
     }
 
+    void installFakeChooser()
+    {
+        FolderChooser::setChooser([this](const QString &title, const QString &start) {
+            chooserTitles << title;
+            chooserStarts << start;
+            return chooserAnswers.isEmpty() ? QString() : chooserAnswers.takeFirst();
+        });
+    }
+
 private slots:
     void initTestCase()
     {
         initTestEnvironment();
         qputenv("HOME", QFile::encodeName(home.path()));
         Module1::SetProgramFolder(program.path());
-        FolderChooser::setChooser([this](const QString &title, const QString &start) {
-            chooserTitles << title;
-            chooserStarts << start;
-            return chooserAnswers.isEmpty() ? QString() : chooserAnswers.takeFirst();
-        });
+        installFakeChooser();
     }
     void init()
     {
@@ -361,6 +373,44 @@ private slots:
             click(d, "cmdIptal");
         });
         QCOMPARE(chooserStarts, expand(QStringList{"{base}/a/b/"}));
+    }
+
+    // The real chooser, Qt's own folder dialog, speaks Turkish once the start has prepared
+    // Qt's texts; cancelling it keeps the box's text.
+    void realChooserIsTurkish()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_tr.qm")))
+            QSKIP("qt6-translations-l10n is not installed");
+        StartUp::Prepare();
+        initTestEnvironment();
+        FolderChooser::setChooser(nullptr);
+        const auto restore = qScopeGuard([this] { installFakeChooser(); });
+
+        QStringList shown;
+        QString title, textBefore, textAfter;
+        open([&](QDialog *d) {
+            textBefore = boxText(d);
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                poll.stop();
+                title = dialog->windowTitle();
+                for (const char *name : {"lookInLabel", "fileNameLabel"})
+                    shown << dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
+                for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+                    shown << button->text();
+                dialog->reject();
+            });
+            poll.start(10);
+            click(d, "cmdKlasorSec");
+            textAfter = boxText(d);
+            click(d, "cmdIptal");
+        });
+        QCOMPARE(title, QStringLiteral("Yedekleme klasörünü seçin:"));
+        QCOMPARE(shown, (QStringList{"Arama konumu:", "Dizin:", "&Seç", "İptal"}));
+        QCOMPARE(textAfter, textBefore);
     }
 
     // A picked folder is forgotten by "Kapat" and by the close box; the next opening shows

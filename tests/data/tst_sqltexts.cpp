@@ -1,6 +1,7 @@
 // The shared display formats of the cheque lists.
 #include "TestSupport.h"
 #include "data/SqlTexts.h"
+#include "platform/StartUp.h"
 
 #include <QTest>
 
@@ -28,6 +29,47 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(SqlTexts::DateDisplayFormat(date), shown);
         QCOMPARE(SqlTexts::DateDisplayFormat(date.isValid() ? DbValue::date(date) : DbValue()), shown);
+    }
+
+    // A date "in the system's short date": the locale's own order and separators, never a
+    // two-digit year, and day and month in two digits under Turkish settings.
+    void shortDate_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("shown");
+        const QLocale turkish(QLocale::Turkish, QLocale::Turkey), us(QLocale::English, QLocale::UnitedStates),
+            german(QLocale::German, QLocale::Germany);
+        QTest::newRow("tr_TR: day and month padded") << turkish << QDate(2025, 10, 5) << "05.10.2025";
+        QTest::newRow("tr_TR: both padded") << turkish << QDate(2025, 3, 5) << "05.03.2025";
+        QTest::newRow("tr_TR: two-digit day and month") << turkish << QDate(2026, 11, 14) << "14.11.2026";
+        QTest::newRow("en_US: its order, a four-digit year") << us << QDate(2026, 11, 14) << "11/14/2026";
+        QTest::newRow("en_US: its unpadded day and month") << us << QDate(2025, 10, 5) << "10/5/2025";
+        QTest::newRow("de_DE: four-digit year") << german << QDate(2025, 10, 5) << "05.10.2025";
+        QTest::newRow("C or POSIX falls back to Turkish") << StartUp::RegionalLocale(QLocale::c()) << QDate(2025, 10, 5)
+                                                           << "05.10.2025";
+        QTest::newRow("C itself: a four-digit year") << QLocale::c() << QDate(2025, 10, 5) << "5 Oct 2025";
+    }
+    void shortDate()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QDate, date);
+        QFETCH(QString, shown);
+        QCOMPARE(SqlTexts::ShortDateText(date, locale), shown);
+        QLocale::setDefault(locale);
+        QCOMPARE(SqlTexts::ShortDateText(date), shown);  // the default locale's
+        initTestEnvironment();
+    }
+
+    // Every locale Qt knows: the year always has four digits.
+    void shortDateNeverHasATwoDigitYear()
+    {
+        const QDate date(2031, 1, 2);
+        for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString shown = SqlTexts::ShortDateText(date, locale);
+            const QString year = locale.toString(2031).remove(locale.groupSeparator());
+            QVERIFY2(shown.contains(year), qPrintable(locale.name() + QStringLiteral(": ") + shown));
+        }
     }
 };
 

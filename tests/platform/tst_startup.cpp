@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -148,6 +152,53 @@ private slots:
             QCOMPARE(info.bold(), bold);
         }
         QVERIFY(StartUp::RegisterDesignFonts(folder + QStringLiteral("/missing")).isEmpty());
+    }
+
+    // Qt's own texts (file dialogs, context menus, standard buttons) are Turkish after the
+    // start's preparation, whatever the locale.
+    void qtTextsAreTurkish_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("file dialog: look in") << "QFileDialog" << "Look in:" << "Arama konumu:";
+        QTest::newRow("file dialog: choose") << "QFileDialog" << "&Choose" << "&Seç";
+        QTest::newRow("standard button: cancel") << "QPlatformTheme" << "Cancel" << "İptal";
+        QTest::newRow("text box menu: copy") << "QLineEdit" << "&Copy" << "&Kopyala";
+        QTest::newRow("text box menu: select all") << "QLineEdit" << "Select All" << "Tümünü Seç";
+    }
+    void qtTextsAreTurkish()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_tr.qm")))
+            QSKIP("qt6-translations-l10n is not installed");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        StartUp::Prepare();
+        QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), source.toLatin1().constData()), shown);
+    }
+    void textBoxMenuIsTurkish()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_tr.qm")))
+            QSKIP("qt6-translations-l10n is not installed");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        StartUp::Prepare();
+        QLineEdit box(QStringLiteral("metin"));
+        const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section(QLatin1Char('\t'), 0, 0);  // without the shortcut
+        QCOMPARE(texts, (QStringList{"&Geri al", "&Yinele", "Ke&s", "&Kopyala", "Ya&pıştır", "Sil", "Tümünü Seç"}));
+    }
+
+    // Without the translation file the texts stay English and the start goes on.
+    void missingQtTranslation()
+    {
+        QTemporaryDir empty;
+        QVERIFY(!StartUp::LoadQtTranslation(empty.path()));
+        QVERIFY(!StartUp::LoadQtTranslation(empty.filePath(QStringLiteral("missing"))));
     }
 };
 

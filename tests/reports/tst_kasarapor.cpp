@@ -384,7 +384,7 @@ void TestKasaRapor::exportAllSevenColumns()
 
     Window w;
     QVERIFY(w.frm.load());
-    w.bas()->setDate(QDate(2025, 10, 1));
+    w.bas()->setDate(QDate(2025, 10, 5));
     QTest::mouseClick(w.button("cmdExcelAktar"), Qt::LeftButton);
 
     QCOMPARE(m_fx->boxes.boxes.size(), 1);
@@ -394,7 +394,7 @@ void TestKasaRapor::exportAllSevenColumns()
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
     QCOMPARE(book.cellsInRow(1), (QStringList{"A1", "B1", "C1", "D1", "E1"}));
-    QCOMPARE(book.text("A1"), QStringLiteral("Başlangıç Tarihi: 1.10.2025"));
+    QCOMPARE(book.text("A1"), QStringLiteral("Başlangıç Tarihi: 05.10.2025"));
     QCOMPARE(book.text("B1"), QStringLiteral("Bitiş Tarihi: 12.11.2025"));
     QCOMPARE(book.text("C1"), QStringLiteral("TOPLAM GELİR: 1.000,00"));
     QCOMPARE(book.text("D1"), QStringLiteral("TOPLAM GİDER: 1.250,50"));

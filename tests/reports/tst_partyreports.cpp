@@ -393,7 +393,7 @@ void TestPartyReports::exportShowsControlsAsTheyStand()
     QCOMPARE(sandbox.opened.size(), 1);
     Book book;
     QVERIFY(readBook(sandbox.opened.first(), book));
-    QCOMPARE(rowTexts(book, 1), (QStringList{"Başlangıç Tarihi: 1.02.2025", "Bitiş Tarihi: 12.11.2025",
+    QCOMPARE(rowTexts(book, 1), (QStringList{"Başlangıç Tarihi: 01.02.2025", "Bitiş Tarihi: 12.11.2025",
                                              "Çek Tipi: Verilen Çek", "Çek Durumu: Karşılıksız",
                                              k.exportLabel + (k.firm ? "Zeytin Ltd" : "Veli"), "TOPLAM: " + total}));
     QCOMPARE(total, k.firm ? QStringLiteral("140,00") : QStringLiteral("40,00"));

@@ -390,7 +390,7 @@ void TestVadeRapor::exportShowsControlsAsTheyStand()
     Book book;
     QCOMPARE(sandbox.opened.size(), 1);
     QVERIFY(readBook(sandbox.opened.first(), book));
-    QCOMPARE(book.text("A1"), QStringLiteral("Başlangıç Tarihi: 1.10.2025"));
+    QCOMPARE(book.text("A1"), QStringLiteral("Başlangıç Tarihi: 01.10.2025"));
     QCOMPARE(book.text("C1"), QStringLiteral("Çek Tipi: Alınan Çek"));
     QCOMPARE(book.text("D1"), QStringLiteral("Çek Durumu: Karşılıksız"));
     QCOMPARE(book.text("E1"), QStringLiteral("TOPLAM: 2.500,50"));
