@@ -56,6 +56,12 @@ public:
             qunsetenv("TMPDIR");
     }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    // After an export that nothing opened: its one workbook stays, and the message ends in its path.
+    bool keptWorkbookNamedIn(const QString &message) const
+    {
+        return opened.size() == 1 && files() == QStringList{QFileInfo(opened.first()).fileName()}
+            && message.endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(opened.first()));
+    }
 
     QStringList opened;
     bool openSucceeds = true;
