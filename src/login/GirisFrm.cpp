@@ -58,7 +58,7 @@ QString HomePageAddress()
 
 void OpenHomePage()
 {
-    Desktop::open(HomePageAddress());
+    Desktop::launch(HomePageAddress());
 }
 
 GirisFrm::GirisFrm(QWidget *parent)

@@ -34,5 +34,5 @@ private:
 
 // The vendor's home-page address: MALVORAN_HOME_PAGE from the environment, else the build's value.
 QString HomePageAddress();
-// Opens the vendor's home page with the desktop.
+// Opens the vendor's home page with the desktop; nothing waits for it and its result is not used.
 void OpenHomePage();

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,12 +60,8 @@ void Program::setEndHandler(EndHandler handler)
     g_endHandler = std::move(handler);
 }
 
-bool Desktop::open(const QString &fileOrUrl)
-{
-    return open(fileOrUrl, nullptr);
-}
-
 namespace {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // What xdg-open's exit status says went wrong.
 QString xdgOpenFailure(int status)
 {
@@ -76,30 +73,52 @@ QString xdgOpenFailure(int status)
     default: return QStringLiteral("bilinmeyen bir hata");
     }
 }
-} // namespace
 
-bool Desktop::open(const QString &fileOrUrl, QString *failure)
+// Sets `process` up to run xdg-open on the file or address, with nothing to read or write;
+// false (and why) when there is no xdg-open.
+bool prepareXdgOpen(QProcess &process, const QString &fileOrUrl, QString *failure)
 {
-    if (g_opener)
-        return g_opener(fileOrUrl);
-    const bool isFile = QFileInfo::exists(fileOrUrl);
-    const QUrl url = isFile ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl);
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // QDesktopServices reports success as soon as xdg-open starts, also when it then finds no
-    // program for the file. Its exit status tells whether a program took it.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         if (failure)
             *failure = QStringLiteral("Dosyaları açan xdg-open programı bulunamadı.");
         return false;
     }
+    const bool isFile = QFileInfo::exists(fileOrUrl);
+    process.setProgram(opener);
+    process.setArguments({isFile ? fileOrUrl : QUrl(fileOrUrl).toString()});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return true;
+}
+#else
+bool openWithDesktopServices(const QString &fileOrUrl, QString *failure)
+{
+    const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    if (failure)
+        *failure = QStringLiteral("Masaüstü dosyayı açamadı.");
+    return false;
+}
+#endif
+} // namespace
+
+bool Desktop::open(const QString &fileOrUrl, QString *failure)
+{
+    if (g_opener)
+        return g_opener(fileOrUrl);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // QDesktopServices reports success as soon as xdg-open starts, also when it then finds no
+    // program for the file. Its exit status tells whether a program took it, however late it
+    // comes: without a desktop of its own xdg-open runs the program in its place, and when that
+    // gives up only after a while, so does xdg-open.
     auto *process = new QProcess;
-    process->setProgram(opener);
-    process->setArguments({isFile ? fileOrUrl : url.toString()});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    if (!prepareXdgOpen(*process, fileOrUrl, failure)) {
+        delete process;
+        return false;
+    }
     process->start();
     if (!process->waitForStarted()) {
         if (failure)
@@ -107,24 +126,51 @@ bool Desktop::open(const QString &fileOrUrl, QString *failure)
         delete process;
         return false;
     }
-    // Without a desktop of its own xdg-open runs the program in its place and returns only
-    // when it ends: one still running after this long has handed the file over.
-    constexpr int HandOverMs = 5000;
-    if (!process->waitForFinished(HandOverMs) && process->state() == QProcess::Running)
-        return true;  // it deletes itself when it ends
-    const int status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    process->deleteLater();
-    if (status == 0)
+    QEventLoop answered;
+    QObject::connect(process, &QProcess::finished, &answered, &QEventLoop::quit);
+    if (process->state() != QProcess::NotRunning)
+        answered.exec();
+    if (process->state() != QProcess::NotRunning) {
+        // The program is ending under us: xdg-open is left to finish on its own (the user may
+        // still get the file), and nothing here can say that it did.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        if (failure)
+            *failure = QStringLiteral("Program kapanırken xdg-open henüz sonuç bildirmemişti.");
+        return false;
+    }
+    const bool crashed = process->exitStatus() != QProcess::NormalExit;
+    const int status = process->exitCode();
+    delete process;
+    if (!crashed && status == 0)
         return true;
-    if (failure)
-        *failure = QStringLiteral("xdg-open: %1 (çıkış kodu %2).").arg(xdgOpenFailure(status)).arg(status);
+    if (failure) {
+        *failure = crashed ? QStringLiteral("xdg-open beklenmedik biçimde sona erdi.")
+                           : QStringLiteral("xdg-open: %1 (çıkış kodu %2).").arg(xdgOpenFailure(status)).arg(status);
+    }
     return false;
 #else
-    if (QDesktopServices::openUrl(url))
-        return true;
-    if (failure)
-        *failure = QStringLiteral("Masaüstü dosyayı açamadı.");
-    return false;
+    return openWithDesktopServices(fileOrUrl, failure);
+#endif
+}
+
+bool Desktop::launch(const QString &fileOrUrl, QString *failure)
+{
+    if (g_opener)
+        return g_opener(fileOrUrl);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Started detached, xdg-open is not this process's child: however long it runs (a browser
+    // run in its place lasts as long as the browser), nobody here waits for it or must reap it.
+    QProcess process;
+    if (!prepareXdgOpen(process, fileOrUrl, failure))
+        return false;
+    if (!process.startDetached()) {
+        if (failure)
+            *failure = QStringLiteral("xdg-open başlatılamadı: %1").arg(process.errorString());
+        return false;
+    }
+    return true;
+#else
+    return openWithDesktopServices(fileOrUrl, failure);
 #endif
 }
 

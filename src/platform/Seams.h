@@ -32,10 +32,16 @@ void setEndHandler(EndHandler handler);  // tests record the end instead
 } // namespace Program
 
 namespace Desktop {
-// Opens a file or an address with the desktop's program for it; false when nothing opened it.
-bool open(const QString &fileOrUrl);
-// The same; on failure `failure` (when given) receives a description of why, when known.
-bool open(const QString &fileOrUrl, QString *failure);
+// Opens a file or an address with the desktop's program for it and learns whether a program
+// took it; false when nothing opened it, with `failure` (when given) receiving why, when known.
+// The opener may take long (without a desktop of its own xdg-open runs the program in its place
+// and gives up only when that does), so this runs the event loop until it answers: windows keep
+// painting, and keeping the user from acting meanwhile is the caller's part.
+bool open(const QString &fileOrUrl, QString *failure = nullptr);
+// Starts the desktop's opener for it without waiting for it; false only when it could not be
+// started. Nothing of it stays behind in this process.
+bool launch(const QString &fileOrUrl, QString *failure = nullptr);
+// Tests replace both with one opener; its result is open's.
 using Opener = std::function<bool(const QString &)>;
 void setOpener(Opener opener);
 } // namespace Desktop

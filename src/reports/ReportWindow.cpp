@@ -311,7 +311,7 @@ void ReportWindow::ExportListToExcel()
                 writer.StyleCell(1, i + 1, *cells[i].font);
         }
         writeListToSheet(writer);
-        writer.HandOver();
+        writer.HandOver(this);
     } catch (const ExportError &e) {
         Msg::critical(this, m_design.exportErrorPrefix + e.description());
         writer.Abandon();

@@ -3,11 +3,15 @@
 #include "data/SqlTexts.h"
 #include "platform/Seams.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStringEncoder>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -240,7 +244,50 @@ void ExcelSheetWriter::StyleCell(int row, int column, std::optional<QString> fon
     StyleCell(row, column, CellFont{std::move(fontName), size, bold, color});
 }
 
-void ExcelSheetWriter::HandOver()
+namespace {
+
+// The export's window while the desktop decides about its workbook: it keeps painting, but it
+// takes no input (no second export can start) and refuses to close, since the export that
+// waits is one of its own functions.
+class WindowWaiting : public QObject {
+public:
+    explicit WindowWaiting(QWidget *window)
+        : m_window(window ? window->window() : nullptr)
+    {
+        if (m_window) {
+            m_wasEnabled = m_window->isEnabled();
+            m_window->setEnabled(false);
+            m_window->installEventFilter(this);
+        }
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~WindowWaiting() override
+    {
+        QApplication::restoreOverrideCursor();
+        if (m_window) {
+            m_window->removeEventFilter(this);
+            m_window->setEnabled(m_wasEnabled);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_wasEnabled = true;
+};
+
+} // namespace
+
+void ExcelSheetWriter::HandOver(QWidget *window)
 {
     requireOpen();
     flushRow();
@@ -256,16 +303,22 @@ void ExcelSheetWriter::HandOver()
         m_path.clear();
         throw ExportError(libraryError(QStringLiteral("Çalışma kitabı kaydedilemedi"), closed));
     }
-    QString why;
-    if (!Desktop::open(path, &why)) {
-        QFile::remove(path);
-        m_path.clear();
-        const QString told = QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı.");
-        throw ExportError(why.isEmpty() ? told : told + QLatin1Char(' ') + why);
-    }
+    // From here the workbook is whole: it is the user's, whatever the desktop makes of it.
     m_lastFile = path;
     m_path.clear();
     release();
+    QString why;
+    bool opened = false;
+    {
+        WindowWaiting waiting(window);
+        opened = Desktop::open(path, &why);
+    }
+    if (!opened) {
+        const QString told = why.isEmpty() ? QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı.")
+                                           : QStringLiteral("Çalışma kitabı açılamadı. ") + why;
+        throw ExportError(told + QStringLiteral(" Çalışma kitabı kaydedildi, elle açabilirsiniz: ")
+                          + QDir::toNativeSeparators(path));
+    }
 }
 
 void ExcelSheetWriter::Abandon()

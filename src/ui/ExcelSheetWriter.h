@@ -1,14 +1,15 @@
 #pragma once
 // The one workbook writer behind every "Excel'e Aktar": it writes a new .xlsx file into the
 // temporary folder (one worksheet, cells given one at a time, row by row) and hands the file
-// to the desktop's spreadsheet program. Nothing is kept between two exports.
+// to the desktop's spreadsheet program. Nothing is kept between two exports; a workbook written
+// in full is the user's and is never removed.
 //
 // Use:
 //     ExcelSheetWriter writer;
 //     try {
 //         writer.OpenSheet(QStringLiteral("Cek_Listesi"));
 //         writer.SetCell(1, 1, ...); writer.StyleCell(1, 1, {.bold = true}); ...
-//         writer.HandOver();
+//         writer.HandOver(this);
 //     } catch (const ExportError &e) {
 //         Msg::critical(this, prefix + e.description());
 //         writer.Abandon();
@@ -26,6 +27,7 @@
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
+class QWidget;
 
 // A failed export step; description() is the Turkish text that follows the message prefix.
 class ExportError : public std::runtime_error {
@@ -73,15 +75,19 @@ public:
                    std::optional<bool> bold = {}, std::optional<int> color = {});
 
     // Fits the columns to their texts, finishes the file and opens it with the desktop's
-    // spreadsheet program. On success the file belongs to the user and the writer holds nothing;
-    // when nothing opens it, the file is removed and ExportError is thrown.
-    void HandOver();
+    // spreadsheet program, waiting for the desktop's answer however long it takes. Meanwhile
+    // `window` (the export's window; may be null) keeps painting but takes no input and does
+    // not close. Once the file is whole it belongs to the user and the writer holds nothing:
+    // when nothing opens it, the file stays and ExportError names its full path. A failure
+    // before that removes the unfinished file.
+    void HandOver(QWidget *window);
 
     // Removes what this export wrote and releases everything. Safe at any time; does nothing
-    // after a successful HandOver.
+    // once HandOver has finished the file.
     void Abandon();
 
-    // The file of the export in progress (empty when none); the handed-over file is lastFile().
+    // The file of the export in progress (empty when none); the last file finished and left to
+    // the user, opened or not, is lastFile().
     QString filePath() const { return m_path; }
     QString lastFile() const { return m_lastFile; }
 

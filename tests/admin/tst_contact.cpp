@@ -4,11 +4,15 @@
 #include "admin/Form77.h"
 #include "platform/Seams.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 
 class TestContact : public QObject {
     Q_OBJECT
@@ -107,6 +111,84 @@ private slots:
         QVERIFY(openAfterPresses);
         QVERIFY(openAfterEsc);
         QVERIFY(!stillOpen);
+    }
+
+    // The home page is not waited on. With an xdg-open that runs on (a browser run in its place)
+    // the window paints and answers at once, long before the opener has got anywhere; one that
+    // gives up leaves no unreaped child behind. Its result is not used: no message either way.
+    void homePageNotWaitedOn_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("never returns") << QByteArray("echo $$ > \"$0.pid\"\nsleep 4\ntouch \"$0.late\"\nexec sleep 600\n");
+        QTest::newRow("gives up at once") << QByteArray("echo $$ > \"$0.pid\"\nexit 3\n");
+    }
+    void homePageNotWaitedOn()
+    {
+        QFETCH(QByteArray, body);
+        FakeXdgOpen opener(body);
+        QVERIFY(opener.isValid());
+        const QString pidFile = opener.file(QStringLiteral(".pid"));
+        Desktop::setOpener(nullptr);
+        const auto restore = qScopeGuard([&] {
+            Desktop::setOpener([this](const QString &address) {
+                opened << address;
+                return true;
+            });
+            const pid_t pid = pid_t(readFile(pidFile).trimmed().toLongLong());
+            if (pid > 0 && processState(pid) != 'Z' && processState(pid) != 0)
+                ::kill(pid, SIGKILL);
+        });
+        FakeMessages boxes;
+        bool lateBeforeAnswer = true, usable = false;
+        open([&](QDialog *d) {
+            int ticks = 0;
+            QTimer ticker;
+            ticker.setInterval(20);
+            connect(&ticker, &QTimer::timeout, d, [&] {
+                ++ticks;
+                d->update();
+            });
+            ticker.start();
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("MyButton1")), Qt::LeftButton);
+            ticks = 0;
+            EventCounter paints(d, QEvent::Paint);
+            QTRY_VERIFY(QFile::exists(pidFile) && ticks >= 5 && paints.count > 0);
+            lateBeforeAnswer = QFile::exists(opener.file(QStringLiteral(".late")));
+            usable = d->isVisible() && d->isEnabled();
+            d->close();
+        });
+        QVERIFY(!lateBeforeAnswer);
+        QVERIFY(usable);
+        QVERIFY(boxes.boxes.isEmpty());
+        if (QTest::currentDataTag() == QByteArrayLiteral("gives up at once")) {
+            const pid_t pid = pid_t(readFile(pidFile).trimmed().toLongLong());
+            QTRY_VERIFY(processState(pid) == 'Z' || processState(pid) == 0);
+            QTRY_COMPARE(zombieChildren(), QList<pid_t>());
+        }
+    }
+
+private:
+    // The state letter of a process ('R', 'S', 'Z', ...), 0 when there is none.
+    static char processState(pid_t pid)
+    {
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        return close < 0 || close + 2 >= stat.size() ? 0 : stat.at(close + 2);
+    }
+
+    // This process's children that have ended and were never reaped.
+    static QList<pid_t> zombieChildren()
+    {
+        QList<pid_t> zombies;
+        const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+        for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(name));
+            const qsizetype close = stat.lastIndexOf(')');
+            const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+            if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self)
+                zombies << pid_t(name.toLongLong());
+        }
+        return zombies;
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 class TestMainExport : public QObject {
@@ -101,40 +102,39 @@ private slots:
         AnaFormfrm w;
         QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
         const int before = int(QDir(tmp.path()).entryList({QStringLiteral("*.xlsx")}).size());
-        Desktop::setOpener([](const QString &) { return false; });
+        Desktop::setOpener([this](const QString &path) { opened << path; return false; });
         FakeMessages boxes;
-        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar")), Qt::LeftButton);
+        QCOMPARE(exportNow(w, boxes).size(), 1);
         Desktop::setOpener([this](const QString &path) { opened << path; return true; });
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: ")));
-        QVERIFY(boxes.lastText().size() > 30);
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
-        QCOMPARE(int(QDir(tmp.path()).entryList({QStringLiteral("*.xlsx")}).size()), before);
+        // The workbook was written in full: it stays for the user, who is told where.
+        QVERIFY2(boxes.lastText().endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(opened.first())),
+                 qPrintable(boxes.lastText()));
+        QVERIFY(QFile::exists(opened.first()));
+        QCOMPARE(int(QDir(tmp.path()).entryList({QStringLiteral("*.xlsx")}).size()), before + 1);
     }
 
     // The workbook counts as handed over only when xdg-open says that a program took it;
-    // otherwise the export's failure path names why. xdg-open inherits none of the secrets.
+    // otherwise the export's failure path names why and where the workbook stays. xdg-open
+    // inherits none of the secrets.
     void desktopOpenerExitStatus_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::newRow("a program took it") << 0;
-        QTest::newRow("no program for it") << 3;
-        QTest::newRow("opening failed") << 4;
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("failure");  // empty: success
+        QTest::newRow("a program took it") << QByteArray("exit 0") << QString();
+        QTest::newRow("no program for it") << QByteArray("exit 3") << QStringLiteral("(çıkış kodu 3)");
+        QTest::newRow("opening failed") << QByteArray("exit 4") << QStringLiteral("(çıkış kodu 4)");
+        QTest::newRow("killed") << QByteArray("kill -KILL $$") << QStringLiteral("beklenmedik biçimde sona erdi");
     }
     void desktopOpenerExitStatus()
     {
-        QFETCH(int, status);
-        QTemporaryDir bin;
-        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
-        QVERIFY(writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.args\"\nenv > \"$0.env\"\nexit "
-                                      + QByteArray::number(status) + "\n"));
-        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-        const auto restore = qScopeGuard([&] {
-            qputenv("PATH", path);
-            Desktop::setOpener([this](const QString &p) { opened << p; return true; });
-        });
+        QFETCH(QByteArray, ending);
+        QFETCH(QString, failure);
+        FakeXdgOpen opener("printf '%s' \"$1\" > \"$0.args\"\nenv > \"$0.env\"\n" + ending + "\n");
+        QVERIFY(opener.isValid());
+        const auto restore = qScopeGuard([&] { Desktop::setOpener([this](const QString &p) { opened << p; return true; }); });
         qputenv("MALVORAN_DB_PASSWORD", Module1::DatabasePassword().toUtf8());
         qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
         TestDatabase fx;
@@ -146,23 +146,80 @@ private slots:
 
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar")), Qt::LeftButton);
 
-        const QString handed = QString::fromUtf8(readFile(opener + QStringLiteral(".args")));
+        const QString handed = QString::fromUtf8(readFile(opener.file(QStringLiteral(".args"))));
         QVERIFY2(handed.startsWith(tmp.path()) && handed.endsWith(QStringLiteral(".xlsx")), qPrintable(handed));
         QCOMPARE(boxes.boxes.size(), 1);
-        if (status == 0) {
+        QVERIFY(QFile::exists(handed));
+        if (failure.isEmpty()) {
             QCOMPARE(boxes.lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
-            QVERIFY(QFile::exists(handed));
         } else {
             QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: "))
-                         && boxes.lastText().contains(QStringLiteral("çıkış kodu %1").arg(status)),
+                         && boxes.lastText().contains(failure)
+                         && boxes.lastText().endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(handed)),
                      qPrintable(boxes.lastText()));
             QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
-            QVERIFY(!QFile::exists(handed));
         }
-        const QByteArray inherited = readFile(opener + QStringLiteral(".env"));
+        const QByteArray inherited = readFile(opener.file(QStringLiteral(".env")));
         QVERIFY(inherited.contains("PATH="));
         QVERIFY(!inherited.contains("MALVORAN_DB_PASSWORD"));
         QVERIFY(!inherited.contains("MALVORAN_ADMIN_PASSWORD"));
+    }
+
+    // An xdg-open that gives up only after 6 s (its program found nothing to do): the window
+    // keeps painting while it waits, starts no second export and does not close; then the
+    // failure, not success, is shown, naming the workbook, which stays.
+    void lateOpenerFailure()
+    {
+        FakeXdgOpen opener("printf '%s\\n' \"$1\" >> \"$0.args\"\nsleep 6\nexit 3\n");
+        QVERIFY(opener.isValid());
+        const auto restore = qScopeGuard([&] { Desktop::setOpener([this](const QString &p) { opened << p; return true; }); });
+        TestDatabase fx;
+        fx.addCheque(TestDatabase::Cheque());
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *button = w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar"));
+
+        // While the export waits: a timer asks for repaints and counts them; at its third tick
+        // it presses the export button again and tries to close the window.
+        bool exporting = false, closedWhileWaiting = false;
+        int ticks = 0, paints = 0;
+        QTimer ticker;
+        ticker.setInterval(100);
+        connect(&ticker, &QTimer::timeout, &w, [&] {
+            if (!exporting)
+                return;
+            ++ticks;
+            w.update();
+            if (ticks == 3) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                closedWhileWaiting = w.close();
+            }
+        });
+        EventCounter paintCounter(&w, QEvent::Paint, [&] { return exporting && ticks >= 3; });
+        Desktop::setOpener(nullptr);
+        FakeMessages boxes;
+        ticker.start();
+        exporting = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        exporting = false;
+        paints = paintCounter.count;
+
+        const QStringList handed = QString::fromUtf8(readFile(opener.file(QStringLiteral(".args")))).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: "))
+                     && boxes.lastText().contains(QStringLiteral("(çıkış kodu 3)"))
+                     && boxes.lastText().endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(handed.first())),
+                 qPrintable(boxes.lastText()));
+        QVERIFY(QFile::exists(handed.first()));
+        QVERIFY2(ticks > 3, qPrintable(QString::number(ticks)));
+        QVERIFY(paints > 0);
+        QVERIFY(!closedWhileWaiting);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.isEnabled() && button->isEnabled());
     }
 
     void exportsBeyondTheOldRowLimit()

@@ -56,6 +56,12 @@ public:
             qunsetenv("TMPDIR");
     }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    // After an export that nothing opened: its one workbook stays, and the message ends in its path.
+    bool keptWorkbookNamedIn(const QString &message) const
+    {
+        return opened.size() == 1 && files() == QStringList{QFileInfo(opened.first()).fileName()}
+            && message.endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(opened.first()));
+    }
 
     QStringList opened;
     bool openSucceeds = true;
@@ -158,7 +164,8 @@ inline void verifyOneCritical(const FakeMessages &boxes, const QString &prefix)
     QVERIFY(boxes.lastText().size() > prefix.size());
 }
 
-// An export whose workbook no program takes: the report's error message alone, no file left.
+// An export whose workbook no program takes: the report's error message alone, naming the
+// workbook, which stays for the user.
 inline void verifyFailedExport(QAbstractButton *excelButton, FakeMessages &boxes, const QString &prefix)
 {
     ExportSandbox sandbox;
@@ -166,7 +173,7 @@ inline void verifyFailedExport(QAbstractButton *excelButton, FakeMessages &boxes
     boxes.clear();
     QTest::mouseClick(excelButton, Qt::LeftButton);
     verifyOneCritical(boxes, prefix);
-    QCOMPARE(sandbox.files(), QStringList());
+    QVERIFY2(sandbox.keptWorkbookNamedIn(boxes.lastText()), qPrintable(boxes.lastText()));
 }
 
 // Adds a cheque to the fixture with the fields the report tests vary.

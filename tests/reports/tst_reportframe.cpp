@@ -542,7 +542,7 @@ void TestReportFrame::exportFailure()
     QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
     QVERIFY(m_boxes->lastText().startsWith(QStringLiteral("Aktarım hatası: ")));
     QVERIFY(m_boxes->lastText().size() > QStringLiteral("Aktarım hatası: ").size());
-    QCOMPARE(sandbox.files(), QStringList());
+    QVERIFY2(sandbox.keptWorkbookNamedIn(m_boxes->lastText()), qPrintable(m_boxes->lastText()));
     QCOMPARE(w.listModel()->rowCount(), 1);
 }
 

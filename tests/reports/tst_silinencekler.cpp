@@ -310,7 +310,7 @@ private slots:
         const QString prefix = QStringLiteral("Excel hatası: ");
         QVERIFY(m_boxes->lastText().startsWith(prefix));
         QVERIFY(m_boxes->lastText().size() > prefix.size());
-        QCOMPARE(sandbox.files(), QStringList());
+        QVERIFY2(sandbox.keptWorkbookNamedIn(m_boxes->lastText()), qPrintable(m_boxes->lastText()));
         QCOMPARE(w.listModel()->rowCount(), 1);
     }
 

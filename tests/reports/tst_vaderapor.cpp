@@ -417,7 +417,7 @@ void TestVadeRapor::exportFailure()
     const QString prefix = QStringLiteral("Excel AKTARIM HATASI: ");
     QVERIFY(m_boxes->lastText().startsWith(prefix));
     QVERIFY(m_boxes->lastText().size() > prefix.size());
-    QCOMPARE(sandbox.files(), QStringList());
+    QVERIFY2(sandbox.keptWorkbookNamedIn(m_boxes->lastText()), qPrintable(m_boxes->lastText()));
 }
 
 // The close box saves the widths into Vadeform_sutun_genislikleri.txt; the next opening

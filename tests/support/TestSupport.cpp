@@ -294,3 +294,31 @@ MakerLock::~MakerLock()
     if (m_fd >= 0)
         ::close(m_fd);
 }
+
+FakeXdgOpen::FakeXdgOpen(const QByteArray &body)
+    : m_script(m_bin.filePath(QStringLiteral("xdg-open")))
+    , m_path(qgetenv("PATH"))
+{
+    m_valid = m_bin.isValid() && writeFile(m_script, "#!/bin/sh\n" + body)
+        && QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
+}
+
+FakeXdgOpen::~FakeXdgOpen()
+{
+    qputenv("PATH", m_path);
+}
+
+EventCounter::EventCounter(QObject *watched, QEvent::Type type, std::function<bool()> counting)
+    : m_type(type)
+    , m_counting(std::move(counting))
+{
+    watched->installEventFilter(this);
+}
+
+bool EventCounter::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == m_type && (!m_counting || m_counting()))
+        ++count;
+    return false;
+}

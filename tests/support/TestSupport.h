@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -153,6 +154,38 @@ private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
     QString m_why;
+};
+
+// Counts the events of one type that reach `watched`, while `counting` (when given) says so.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type, std::function<bool()> counting = {});
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QEvent::Type m_type;
+    std::function<bool()> m_counting;
+};
+
+// A fake xdg-open, first on PATH while this lives: a shell script running `body`, which gets the
+// file or address as "$1" and may keep files beside itself under "$0".<suffix>. The desktop seam
+// must be cleared (Desktop::setOpener(nullptr)) for the program's own opener code to run it.
+class FakeXdgOpen {
+public:
+    explicit FakeXdgOpen(const QByteArray &body);
+    ~FakeXdgOpen();
+    bool isValid() const { return m_valid; }
+    // The file "$0<suffix>" of the script.
+    QString file(const QString &suffix) const { return m_script + suffix; }
+
+private:
+    QTemporaryDir m_bin;
+    QString m_script;
+    QByteArray m_path;
+    bool m_valid = false;
 };
 
 #include <QApplication>

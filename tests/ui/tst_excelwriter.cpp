@@ -59,7 +59,7 @@ private slots:
     void columnsFitTheirTexts();
     void utf8TextsAsTheirQStrings();
     void twoExportsGiveTwoFiles();
-    void openerFailureRemovesFile();
+    void openerFailureKeepsFile();
     void abandonLeavesNothing_data();
     void abandonLeavesNothing();
     void unusableTempFolder_data();
@@ -138,7 +138,7 @@ void TestExcelWriter::mainWindowSheet()
     writer.SetCell(7, 2, QStringLiteral("1.234,56"));
     SheetExport::WriteTitles(writer, *model, 9, 0, 1);
     SheetExport::WriteRows(writer, *model, 10, 0, 1);
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     QCOMPARE(m_opened.size(), 1);
     const QString path = m_opened.first();
@@ -184,7 +184,7 @@ void TestExcelWriter::emptyListKeepsCriteriaAndTitles()
     writer.SetCell(7, 2, QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     SheetExport::WriteTitles(writer, *model, 9, 0, 1);
     SheetExport::WriteRows(writer, *model, 10, 0, 1);
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book));
@@ -235,7 +235,7 @@ void TestExcelWriter::listBlockPlacement()
     writer.OpenSheet(QStringLiteral("Rapor"));
     SheetExport::WriteTitles(writer, model, titleRow, firstModelColumn, sheetStartColumn);
     SheetExport::WriteRows(writer, model, titleRow + 1, firstModelColumn, sheetStartColumn);
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book));
@@ -313,7 +313,7 @@ void TestExcelWriter::fontMembers()
     writer.SetCell(1, 2, QDate(2025, 3, 5));  // a styled date stays a date
     writer.StyleCell(1, 2, font);
     writer.SetCell(1, 3, QStringLiteral("yalın"));
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book));
@@ -347,7 +347,7 @@ void TestExcelWriter::styleOnEarlierCellOfRow()
     writer.SetCell(2, 1, QStringLiteral("ÇEK NO"));
     writer.SetCell(2, 3, QStringLiteral("SAĞ"));
     writer.SetCell(3, 2, QStringLiteral("alt"));
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book));
@@ -380,7 +380,7 @@ void TestExcelWriter::columnsFitTheirTexts()
     writer.SetCell(2, 3, QDate(2025, 3, 5));
     writer.SetCell(3, 2, QStringLiteral("uzun bir satır burada\nkısa"));
     writer.SetCell(3, 5, QDate(2025, 3, 5));
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book));
@@ -403,7 +403,7 @@ void TestExcelWriter::utf8TextsAsTheirQStrings()
         const QByteArray utf8 = texts[i].toUtf8();
         writer.SetCell(i + 1, 2, QByteArrayView(utf8));
     }
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book));
@@ -420,11 +420,11 @@ void TestExcelWriter::twoExportsGiveTwoFiles()
     ExcelSheetWriter first;
     first.OpenSheet(QStringLiteral("Cek_Listesi"));
     first.SetCell(1, 1, QStringLiteral("birinci"));
-    first.HandOver();
+    first.HandOver(nullptr);
     ExcelSheetWriter second;
     second.OpenSheet(QStringLiteral("Cek_Listesi"));
     second.SetCell(1, 1, QStringLiteral("ikinci"));
-    second.HandOver();
+    second.HandOver(nullptr);
     first.Abandon();  // after a hand-over the file is the user's: nothing is removed
     second.Abandon();
 
@@ -439,7 +439,8 @@ void TestExcelWriter::twoExportsGiveTwoFiles()
     QCOMPARE(two.text("A1"), QStringLiteral("ikinci"));
 }
 
-void TestExcelWriter::openerFailureRemovesFile()
+// A finished workbook that nothing opened is the user's: it stays, and the failure says where.
+void TestExcelWriter::openerFailureKeepsFile()
 {
     m_openResult = false;
     ExcelSheetWriter writer;
@@ -447,16 +448,20 @@ void TestExcelWriter::openerFailureRemovesFile()
     writer.SetCell(1, 1, QStringLiteral("x"));
     QString description;
     try {
-        writer.HandOver();
+        writer.HandOver(nullptr);
     } catch (const ExportError &e) {
         description = e.description();
     }
     QVERIFY(description.contains(QStringLiteral("tablolama programı")));
     QCOMPARE(m_opened.size(), 1);
-    QVERIFY(!QFileInfo::exists(m_opened.first()));
+    const QString path = m_opened.first();
+    QVERIFY2(description.endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(path)), qPrintable(description));
+    QCOMPARE(writer.lastFile(), path);
     writer.Abandon();
-    QVERIFY(filesInTemp().isEmpty());
-    QVERIFY(writer.lastFile().isEmpty());
+    QCOMPARE(filesInTemp(), QStringList{QFileInfo(path).fileName()});
+    Book book;
+    QVERIFY(readBook(path, book));
+    QCOMPARE(book.text("A1"), QStringLiteral("x"));
 }
 
 void TestExcelWriter::abandonLeavesNothing_data()
@@ -568,7 +573,7 @@ void TestExcelWriter::sheetLimits()
     QString description;
     try {
         writer.SetCell(row, column, QStringLiteral("son"));
-        writer.HandOver();
+        writer.HandOver(nullptr);
     } catch (const ExportError &e) {
         description = e.description();
         writer.Abandon();
@@ -591,7 +596,7 @@ void TestExcelWriter::listPastLastRowFailsBeforeWriting()
     writer.OpenSheet(QStringLiteral("Cek_Listesi"));
     writer.SetCell(1, 1, QStringLiteral("ölçüt"));
     QVERIFY_THROWS_EXCEPTION(ExportError, SheetExport::WriteRows(writer, *model, ExcelSheetWriter::MaxRow - 1, 0, 1));
-    writer.HandOver();  // the failure left the writer usable: nothing of the list went in
+    writer.HandOver(nullptr);  // the failure left the writer usable: nothing of the list went in
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book, {1, ExcelSheetWriter::MaxRow - 1}));
@@ -609,7 +614,7 @@ void TestExcelWriter::moreRowsThanOldCounter()
         writer.SetCell(r, 2, QStringLiteral("Alınan Çek"));
         writer.SetCell(r, 3, QStringLiteral("%1,00").arg(r * 3));
     }
-    writer.HandOver();
+    writer.HandOver(nullptr);
 
     Book book;
     QVERIFY(readBook(writer.lastFile(), book, {32767, 32768, rows}));
@@ -639,7 +644,7 @@ void TestExcelWriter::overlongTextFails()
     writer.SetCell(1, 1, QString(32768, QLatin1Char('a')));
     QString description;
     try {
-        writer.HandOver();
+        writer.HandOver(nullptr);
     } catch (const ExportError &e) {
         description = e.description();
     }
