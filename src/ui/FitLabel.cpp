@@ -9,6 +9,7 @@ namespace {
 // Below this no text is read anyway; the label then shows what it can.
 constexpr qreal SmallestPoints = 4.0;
 constexpr qreal PointStep = 0.25;
+constexpr int SideMargin = 3;
 
 bool fits(const QFont &font, const QString &text, const QSize &room)
 {
@@ -23,6 +24,8 @@ FitLabel::FitLabel(const QString &text, const QFont &designedFont, QWidget *pare
     , m_designed(designedFont)
 {
     QLabel::setFont(m_designed);
+    // A text made to fit still keeps off the frame's edges, so a minus sign reads as one.
+    setContentsMargins(SideMargin, 0, SideMargin, 0);
 }
 
 void FitLabel::setText(const QString &text)
