@@ -59,18 +59,10 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
     m_nameBox->installEventFilter(this);
 
     m_model = new QStandardItemModel(this);
-    m_list = new QTableView(frame);
-    m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setModel(m_model);
+    m_list = makeListView(m_model, frame);
     m_list->setGeometry(twips(150), twips(990), twips(7995), twips(3855));
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setHighlightSections(false);
-    m_list->setWordWrap(false);
 
     const QFont buttonFont = tahoma(9.75, false);
     const int buttonTop = twips(4980);

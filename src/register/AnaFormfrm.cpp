@@ -15,6 +15,7 @@
 #include "admin/YedeklemeFrm.h"
 #include "ui/ColumnWidths.h"
 #include "ui/ExcelSheetWriter.h"
+#include "ui/FitLabel.h"
 #include "ui/FocusLineEdit.h"
 #include "ui/GridModel.h"
 #include "ui/GridTextSearch.h"
@@ -266,9 +267,9 @@ void AnaFormfrm::buildBottomPanel(QWidget *panel)
     label19->setAlignment(Qt::AlignCenter);
     label19->setStyleSheet(QStringLiteral("background-color: rgb(200, 0, 0); color: white; font: bold 11pt 'Tahoma';"));
     f1->addWidget(label19);
-    lblToplamTutar = makeLabel(frame1, "lblToplamTutar", QStringLiteral("9,999,99"));
+    lblToplamTutar = new FitLabel(QStringLiteral("9,999,99"), QFont(QStringLiteral("Tahoma"), 20, QFont::Bold), frame1);
+    lblToplamTutar->setObjectName(QStringLiteral("lblToplamTutar"));
     lblToplamTutar->setAlignment(Qt::AlignCenter);
-    lblToplamTutar->setFont(QFont(QStringLiteral("Tahoma"), 20, QFont::Bold));
     f1->addWidget(lblToplamTutar, 1);
     csayi = makeLabel(frame1, "csayi", QStringLiteral("0"));
     csayi->setAlignment(Qt::AlignRight | Qt::AlignBottom);

@@ -12,6 +12,7 @@ class GridModel;
 class GridTextSearch;
 class QComboBox;
 class QDateEdit;
+class FitLabel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,7 +78,7 @@ private:
     QComboBox *cmbRaporDurum;
     QPushButton *cmdRaporAl;
     QPushButton *cmdRaporTemizle;
-    QLabel *lblToplamTutar;
+    FitLabel *lblToplamTutar;
     QLabel *csayi;
     QLabel *lblKullaniciAdi;
     QLineEdit *arabultxt;

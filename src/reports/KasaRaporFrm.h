@@ -34,9 +34,9 @@ public:
     // The statement of a range: its own query, not the report head, ordered by date then ID.
     static QString CashReportStatement(const QDate &from, const QDate &to);
 
-    QLabel *incomeLabel() const { return lblGelir; }
-    QLabel *expenseLabel() const { return lblGider; }
-    QLabel *netLabel() const { return lblNet; }
+    FitLabel *incomeLabel() const { return lblGelir; }
+    FitLabel *expenseLabel() const { return lblGider; }
+    FitLabel *netLabel() const { return lblNet; }
 
 protected:
     bool loadStep() override;
@@ -47,7 +47,7 @@ private:
     QDateEdit *dtpBit;
     QPushButton *cmdRaporAl;
     QPushButton *cmdExcelAktar;
-    QLabel *lblGelir;
-    QLabel *lblGider;
-    QLabel *lblNet;
+    FitLabel *lblGelir;
+    FitLabel *lblGider;
+    FitLabel *lblNet;
 };

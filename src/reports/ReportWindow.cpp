@@ -398,7 +398,7 @@ QPushButton *ReportWindow::addCloseButton(int left, int top, int width, int heig
     return m_closeButton;
 }
 
-QLabel *ReportWindow::addTotalFrame(int left, int top, int width, int height, double valuePoints)
+FitLabel *ReportWindow::addTotalFrame(int left, int top, int width, int height, double valuePoints)
 {
     TotalFrame frame{QStringLiteral("Frame1"), QStringLiteral("Label19"), QStringLiteral("TOPLAM"),
                      QStringLiteral("lblToplam")};
@@ -407,7 +407,7 @@ QLabel *ReportWindow::addTotalFrame(int left, int top, int width, int height, do
     return lblToplam;
 }
 
-QLabel *ReportWindow::addTotalFrame(const TotalFrame &design, int left, int top, int width, int height)
+FitLabel *ReportWindow::addTotalFrame(const TotalFrame &design, int left, int top, int width, int height)
 {
     auto *frame = new QFrame(Picture1);
     frame->setObjectName(design.frameName);
@@ -425,15 +425,14 @@ QLabel *ReportWindow::addTotalFrame(const TotalFrame &design, int left, int top,
     title->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0); color: white;"));
     layout->addWidget(title);
 
-    auto *value = new QLabel(QStringLiteral("0,00"), frame);
-    value->setObjectName(design.valueName);
-    value->setAlignment(Qt::AlignCenter);
     // Agency FB is a narrow face; where it is missing a narrow one stands in.
     QFont agency;
     agency.setFamilies({QStringLiteral("Agency FB"), QStringLiteral("Nimbus Sans Narrow"),
                         QStringLiteral("DejaVu Sans Condensed")});
     agency.setPointSizeF(design.valuePoints);
-    value->setFont(agency);
+    auto *value = new FitLabel(QStringLiteral("0,00"), agency, frame);
+    value->setObjectName(design.valueName);
+    value->setAlignment(Qt::AlignCenter);
     value->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(rgb(design.valueColour)));
     layout->addWidget(value, 1);
     return value;

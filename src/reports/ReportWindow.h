@@ -21,6 +21,7 @@
 
 #include "platform/Database.h"
 #include "ui/ExcelSheetWriter.h"
+#include "ui/FitLabel.h"
 #include "ui/GridModel.h"
 
 #include <QColor>
@@ -88,7 +89,7 @@ public:
 
     QTableView *list() const { return ListView1; }
     GridModel *listModel() const { return m_model; }
-    QLabel *totalLabel() const { return lblToplam; }
+    FitLabel *totalLabel() const { return lblToplam; }
     QFrame *bottomPanel() const { return Picture1; }
     const Design &design() const { return m_design; }
 
@@ -166,8 +167,9 @@ protected:
                            int height);
     // The KAPAT button of the design (shown or not), wired to CloseWindow.
     QPushButton *addCloseButton(int left, int top, int width, int height);
-    // Frame1 with Label19 "TOPLAM" over lblToplam ("0,00"), whose font is Agency FB valuePoints.
-    QLabel *addTotalFrame(int left, int top, int width, int height, double valuePoints = 30);
+    // Frame1 with Label19 "TOPLAM" over lblToplam ("0,00"), whose font is Agency FB valuePoints
+    // (smaller where a long total would not fit the frame at that size).
+    FitLabel *addTotalFrame(int left, int top, int width, int height, double valuePoints = 30);
     struct TotalFrame {
         QString frameName, titleName, title, valueName;
         QColor background{255, 235, 1};
@@ -175,7 +177,7 @@ protected:
         double valuePoints = 30;
     };
     // A total frame of the same make with its own names and colours; returns its value label.
-    QLabel *addTotalFrame(const TotalFrame &frame, int left, int top, int width, int height);
+    FitLabel *addTotalFrame(const TotalFrame &frame, int left, int top, int width, int height);
     // Enter clicks it.
     void setDefaultButton(QPushButton *button);
 
@@ -190,7 +192,7 @@ private:
     GridModel *m_model = nullptr;
     QTableView *ListView1 = nullptr;
     QFrame *Picture1 = nullptr;
-    QLabel *lblToplam = nullptr;
+    FitLabel *lblToplam = nullptr;
     QPushButton *m_closeButton = nullptr;
     QDate m_runDay;
 };

@@ -3,9 +3,13 @@
 #include "data/SqlTexts.h"
 #include "ui/ColumnWidths.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include <algorithm>
@@ -13,7 +17,29 @@
 
 namespace {
 constexpr size_t TextBlockSize = size_t(1) << 20;
-}
+
+// Qt's header view draws a title wider than its section as its alignment places it, unshortened,
+// so a right-aligned title loses its start. This style shortens it first by the header's own
+// elide mode, as the cells are shortened by the view's.
+class ElidingHeaderStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *header = qobject_cast<const QHeaderView *>(widget);
+        const auto *label = qstyleoption_cast<const QStyleOptionHeader *>(option);
+        if (element != CE_HeaderLabel || !header || !label || header->textElideMode() == Qt::ElideNone) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionHeader shortened(*label);
+        shortened.text = label->fontMetrics.elidedText(label->text, header->textElideMode(), label->rect.width());
+        QProxyStyle::drawControl(element, &shortened, painter, widget);
+    }
+};
+
+} // namespace
 
 GridModel::GridModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -386,20 +412,35 @@ double pixelsToTwips(int pixels, const QWidget *widget)
     return ColumnWidths::PixelsToTwips(pixels, widget ? widget->logicalDpiX() : 96);
 }
 
-QTableView *makeGridView(GridModel *model, QWidget *parent)
+QTableView *makeListView(QAbstractItemModel *model, QWidget *parent)
 {
     auto *view = new QTableView(parent);
     view->setObjectName(QStringLiteral("ListView1"));
     view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSortingEnabled(false);
+    // Tab and Shift+Tab leave the list by the window's tab order; the arrow keys move in it.
+    view->setTabKeyNavigation(false);
+    // A title or a cell too long for its column keeps its start and ends in "…".
+    view->setTextElideMode(Qt::ElideRight);
+    QHeaderView *titles = view->horizontalHeader();
+    titles->setTextElideMode(Qt::ElideRight);
+    auto *titleStyle = new ElidingHeaderStyle(QStyleFactory::create(QApplication::style()->name()));
+    titleStyle->setParent(view);  // outlives the header, which the view deletes first
+    titles->setStyle(titleStyle);
     view->setWordWrap(false);
-    view->setAlternatingRowColors(false);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    return view;
+}
+
+QTableView *makeGridView(GridModel *model, QWidget *parent)
+{
+    QTableView *view = makeListView(model, parent);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSortingEnabled(false);
+    view->setAlternatingRowColors(false);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setMinimumSectionSize(0);
     view->horizontalHeader()->setSectionsClickable(false);

@@ -128,8 +128,12 @@ private:
     std::uint64_t m_fillCount = 0;
 };
 
-// A grid view as every window uses it: whole rows selected one at a time, fixed row
-// height, no sorting, columns at their designed widths (twips on the screen's DPI).
+// A list view as every window makes it (object name ListView1): one item selected at a time,
+// read only, no word wrap, no row titles, a fixed row height; Tab leaves it by the window's
+// tab order, and a title or cell that does not fit is shortened at its end with "…".
+QTableView *makeListView(QAbstractItemModel *model, QWidget *parent);
+// A grid view as every window uses it: such a list with whole rows selected, no sorting,
+// columns at their designed widths (twips on the screen's DPI).
 QTableView *makeGridView(GridModel *model, QWidget *parent);
 int twipsToPixels(double twips, const QWidget *widget);
 double pixelsToTwips(int pixels, const QWidget *widget);

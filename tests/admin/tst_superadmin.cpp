@@ -316,6 +316,37 @@ private slots:
                                      "Button1"}));
     }
 
+    // Once the gate is open, Tab and Shift+Tab pressed in the account list go on by the tab
+    // order to the boxes and buttons below it (not from cell to cell); the arrow keys still
+    // move in the list.
+    void tabLeavesTheList()
+    {
+        m_db->addUser(QStringLiteral("ayse"), QStringLiteral("1"), QStringLiteral("Kullanıcı"));
+        Panel p;
+        p.open();
+        QVERIFY(p.frm.isOpen());
+        QWidget *next = focusAfterKey(p.list(), Qt::Key_Tab);
+        QVERIFY(next);
+        QCOMPARE(next->objectName(), QStringLiteral("txtYeniKadi"));
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{"txtYeniSifre", "cmdKullaniciEkle", "cmdKullaniciSil", "txtYeniAdminSifre",
+                                       "cmdSifreDegistir", "Button2", "Button1", "ListView1"}));
+        QWidget *previous = focusAfterKey(p.list(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(previous);
+        QCOMPARE(previous->objectName(), QStringLiteral("Button1"));
+
+        p.list()->setFocus();
+        QTRY_VERIFY(p.list()->hasFocus());
+        p.list()->setCurrentIndex(p.users()->index(0, 0));
+        QTest::keyClick(p.list(), Qt::Key_Down);
+        QCOMPARE(p.list()->currentIndex().row(), 1);
+        QVERIFY(p.list()->hasFocus());
+    }
+
     // "Kapat -ESC-" and Esc end the program in either mode; the close box only closes.
     void exits_data()
     {

@@ -91,6 +91,52 @@ private slots:
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("csayi"))->text(), QStringLiteral("2"));
     }
 
+    // The total under the list shows its whole text, minus sign included, up to the currency's
+    // range: at the designed Tahoma 20 when it fits its frame, smaller when not.
+    void totalShowsWholeValue_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("designedSize");
+        QTest::newRow("zero") << "0" << "0,00" << true;
+        QTest::newRow("twelve million") << "-12345678.90" << "-12.345.678,90" << false;
+        QTest::newRow("widest") << "-922337203685477.58" << "-922.337.203.685.477,58" << false;
+    }
+    void totalShowsWholeValue()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, total);
+        QFETCH(bool, designedSize);
+        TestDatabase fx;
+        TestDatabase::Cheque c;
+        c.amount = amount;
+        fx.addCheque(c);
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *label = w.findChild<QLabel *>(QStringLiteral("lblToplamTutar"));
+        QCOMPARE(label->text(), total);
+        QTRY_COMPARE(labelCutsText(label), QString());
+        if (designedSize)
+            QCOMPARE(label->font().pointSizeF(), 20.0);
+    }
+
+    // Tab in the list goes on to the next control of the window (the start date below it), and
+    // Shift+Tab there comes back to the list.
+    void tabLeavesTheList()
+    {
+        TestDatabase fx;
+        fx.addCheque({});
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QWidget *next = focusAfterKey(w.grid(), Qt::Key_Tab);
+        QVERIFY(next);
+        QVERIFY2(isOrIsInside(next, QStringLiteral("dtpBasTarih")), qPrintable(next->objectName()));
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(w.grid()->hasFocus());
+    }
+
     void roleComparesExactly()
     {
         TestDatabase fx;

@@ -50,6 +50,8 @@ private slots:
     void rowsOfEveryTypeAndStatus();
     void balanceAndTotals();
     void sumsAreExact();
+    void totalsShowWholeValues_data();
+    void totalsShowWholeValues();
     void overflowIsAFailure();
     void nullAmount();
     void startAfterEndAndRowTexts();
@@ -263,6 +265,36 @@ void TestKasaRapor::balanceAndTotals()
     QCOMPARE(w.column(CashBalance), (QStringList{"1.000,00", "-750,25", "-650,25", "-650,25", "-630,15"}));
     QCOMPARE(w.totals(), (QStringList{"1.120,10", "1.750,25", "-630,15"}));
     QVERIFY(m_fx->boxes.boxes.isEmpty());
+}
+
+// Each of the three totals shows its whole text, the net's minus sign included, up to the
+// currency's range; a total that fits at the designed 30 points keeps that size.
+void TestKasaRapor::totalsShowWholeValues_data()
+{
+    QTest::addColumn<QString>("expense");
+    QTest::addColumn<QStringList>("totals");
+    QTest::newRow("twelve million") << "12345678.90"
+                                    << QStringList{"0,00", "12.345.678,90", "-12.345.678,90"};
+    QTest::newRow("widest") << "922337203685477.58"
+                            << QStringList{"0,00", "922.337.203.685.477,58", "-922.337.203.685.477,58"};
+}
+
+void TestKasaRapor::totalsShowWholeValues()
+{
+    QFETCH(QString, expense);
+    QFETCH(QStringList, totals);
+    cheque(QStringLiteral("1"), kToday, kIssued, QStringLiteral("Tahsil Edildi"), expense);
+    Window w;
+    QVERIFY(w.frm.load());
+    w.frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frm));
+    w.run();
+    QCOMPARE(w.totals(), totals);
+    for (const QLabel *label : {w.frm.incomeLabel(), w.frm.expenseLabel(), w.frm.netLabel()}) {
+        QCOMPARE(labelCutsText(label), QString());
+        QCOMPARE(label->font().family(), QStringLiteral("Agency FB"));
+    }
+    QCOMPARE(w.frm.incomeLabel()->font().pointSizeF(), 30.0);
 }
 
 // Sums kept in the currency's ten-thousandths: amounts that a double cannot hold come out exact.

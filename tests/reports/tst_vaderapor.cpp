@@ -46,6 +46,9 @@ private slots:
     void typeAndStatus();
     void sameDueDateLaterTransactionFirst();
     void enterInAListRunsReport();
+    void tabLeavesTheList();
+    void totalShowsWholeValue_data();
+    void totalShowsWholeValue();
     void reopensClosedConnection();
     void failedReopenKeepsList();
     void absentConnectionIsOpened();
@@ -250,6 +253,54 @@ void TestVadeRapor::enterInAListRunsReport()
     QVERIFY(QTest::qWaitForWindowExposed(&w.frm));
     QTest::keyClick(w.status(), Qt::Key_Return);
     QCOMPARE(w.numbers(), QStringList{"bugün"});
+}
+
+// Tab in the list goes on to the first control of the panel, Shift+Tab there comes back.
+void TestVadeRapor::tabLeavesTheList()
+{
+    cheque(QStringLiteral("1"), kToday);
+    cheque(QStringLiteral("2"), kToday);
+    Window w;
+    QVERIFY(w.frm.load());
+    w.run();
+    w.frm.list()->setCurrentIndex(w.frm.listModel()->index(0, 0));
+    QWidget *next = focusAfterKey(w.frm.list(), Qt::Key_Tab);
+    QVERIFY(next);
+    QVERIFY2(isOrIsInside(next, QStringLiteral("dtpBas")), qPrintable(next->objectName()));
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(w.frm.list()->hasFocus());
+    QCOMPARE(w.frm.list()->currentIndex().row(), 0);
+}
+
+// The total shows its whole text, minus sign and last digit included, for any amount up to
+// the currency's range: at the designed 30 points when it fits the frame, smaller when not.
+void TestVadeRapor::totalShowsWholeValue_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("designedSize");
+    QTest::newRow("zero") << "0" << "0,00" << true;
+    QTest::newRow("twelve million") << "12345678.90" << "12.345.678,90" << false;
+    QTest::newRow("widest") << "-922337203685477.58" << "-922.337.203.685.477,58" << false;
+}
+
+void TestVadeRapor::totalShowsWholeValue()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, total);
+    QFETCH(bool, designedSize);
+    cheque(QStringLiteral("1"), kToday, QDate(2025, 10, 1), QStringLiteral("Alınan Çek"), QStringLiteral("Beklemede"),
+           amount);
+    Window w;
+    QVERIFY(w.frm.load());
+    w.frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frm));
+    w.run();
+    QCOMPARE(w.frm.totalLabel()->text(), total);
+    QCOMPARE(labelCutsText(w.frm.totalLabel()), QString());
+    QCOMPARE(w.frm.totalLabel()->font().family(), QStringLiteral("Agency FB"));
+    if (designedSize)
+        QCOMPARE(w.frm.totalLabel()->font().pointSizeF(), 30.0);
 }
 
 // The reopening form: a closed connection is opened again with the text it holds.

@@ -4,6 +4,9 @@
 #include "data/PasswordHash.h"
 #include "platform/Seams.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLocale>
 #include <QTest>
 
@@ -320,5 +323,44 @@ bool EventCounter::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == m_type && (!m_counting || m_counting()))
         ++count;
+    return false;
+}
+
+QString labelCutsText(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const QSize text(metrics.horizontalAdvance(label->text()), metrics.height());
+    const QSize room = label->contentsRect().size();
+    if (text.width() <= room.width() && text.height() <= room.height())
+        return {};
+    return QStringLiteral("%1: \"%2\" needs %3 x %4 at %5 pt, has %6 x %7")
+        .arg(label->objectName(), label->text())
+        .arg(text.width())
+        .arg(text.height())
+        .arg(label->font().pointSizeF())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+QWidget *focusAfterKey(QWidget *from, int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *window = from->window();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    from->setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([from] { return from->hasFocus(); }))
+        return nullptr;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    return QApplication::focusWidget();
+}
+
+bool isOrIsInside(const QWidget *widget, const QString &name)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget->objectName() == name)
+            return true;
     return false;
 }

@@ -82,6 +82,18 @@ void resetModal();
 // in place of exec(). Whether the dialog was still open when `drive` returned.
 bool driveModal(const std::function<void()> &opener, const std::function<void(QDialog *)> &drive);
 
+class QLabel;
+class QWidget;
+// Why a label does not show its whole text: empty when its text, at the label's font, fits its
+// contents rectangle in width and height; else the sizes that do not fit.
+QString labelCutsText(const QLabel *label);
+// Shows `from`'s window, makes it the active window and gives `from` the focus, then presses
+// `key` (with `modifiers`) on the focused widget. Returns the widget that has the focus then,
+// or null when the window could not be made active.
+QWidget *focusAfterKey(QWidget *from, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Whether `widget` is the control named `name` or lies inside it (a date box focuses its line edit).
+bool isOrIsInside(const QWidget *widget, const QString &name);
+
 class AnaFormfrm;
 // Runs the main window's load step, logging in through the real login window.
 // An empty password closes the login window without a user.

@@ -1,12 +1,82 @@
 // The grid model over real recordsets: every kind of value comes back as it was read,
-// and a sorted fill puts the rows where the engine's ORDER BY puts them.
+// and a sorted fill puts the rows where the engine's ORDER BY puts them. The grid view
+// shortens a title or a cell too long for its column at its end.
 #include "TestSupport.h"
 #include "platform/Database.h"
 #include "ui/GridModel.h"
 #include "ui/GridTextSearch.h"
 
+#include <QHeaderView>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
+
+namespace {
+
+// A paint device that draws nothing and keeps each text a widget hands to its painter, with
+// where it starts and ends on the widget: what the widget shows, read without its pixels.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Drawn {
+        QString text;
+        qreal left, right;
+    };
+    QList<Drawn> drawn;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    // The texts drawn, joined in their order.
+    QString text() const
+    {
+        QString all;
+        for (const Drawn &d : drawn)
+            all += d.text;
+        return all;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: case PdmHeight: return 4000;
+        case PdmWidthMM: case PdmHeightMM: return 1000;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder *device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const QPointF start = painter()->combinedTransform().map(at);
+            const qreal width = QFontMetricsF(item.font()).horizontalAdvance(item.text());
+            m_device->drawn.append({item.text(), start.x(), start.x() + width});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder *m_device;
+    };
+    mutable Engine m_engine{this};
+};
+
+} // namespace
 
 class TestGridModel : public QObject {
     Q_OBJECT
@@ -223,6 +293,52 @@ private slots:
         Recordset rs(QStringLiteral("SELECT * FROM T"), *c);
         m.fill(rs, 1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         QCOMPARE(ids(m), engineOrder(descending ? QStringLiteral("D DESC, ID") : QStringLiteral("D, ID")));
+    }
+
+    // A title or a cell wider than its column shows its start and ends in "…", whatever its
+    // alignment: "VADEYE KALAN GÜN" never reads "E KALAN GÜN".
+    void tooLongTextKeepsItsStart_data()
+    {
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<int>("alignment");
+        const int right = Qt::AlignRight | Qt::AlignVCenter, left = Qt::AlignLeft | Qt::AlignVCenter;
+        QTest::newRow("right-aligned title") << true << right;
+        QTest::newRow("left-aligned title") << true << left;
+        QTest::newRow("centred title") << true << int(Qt::AlignCenter);
+        QTest::newRow("right-aligned cell") << false << right;
+        QTest::newRow("left-aligned cell") << false << left;
+    }
+    void tooLongTextKeepsItsStart()
+    {
+        QFETCH(bool, title);
+        QFETCH(int, alignment);
+        const QString titleText = QStringLiteral("VADEYE KALAN GÜN"), cellText = QStringLiteral("-12.345.678,90");
+        c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (?)"), {DbValue::text(cellText)});
+        GridModel m;
+        m.setColumns({GridModel::Column{titleText, QStringLiteral("Adi"), nullptr, Qt::Alignment(alignment)}});
+        Recordset rs(QStringLiteral("SELECT Adi FROM T"), *c);
+        m.fill(rs);
+        std::unique_ptr<QTableView> view(makeGridView(&m, nullptr));
+        view->setColumnWidth(0, 60);
+        view->resize(300, 150);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+
+        TextRecorder shown;
+        if (title)
+            view->horizontalHeader()->render(&shown);
+        else
+            view->viewport()->render(&shown);
+        const QString full = title ? titleText : cellText;
+        const QString text = shown.text();
+        QVERIFY2(text.size() > 1 && text.endsWith(QChar(0x2026)), qPrintable(text));
+        QVERIFY2(full.startsWith(text.chopped(1)), qPrintable(text));
+        // Drawn inside the column: nothing starts left of it or runs past its right edge.
+        QVERIFY2(shown.drawn.first().left >= 0, qPrintable(QString::number(shown.drawn.first().left)));
+        QVERIFY2(shown.drawn.last().right <= 60, qPrintable(QString::number(shown.drawn.last().right)));
+        // Set on the view, so that windows that size their columns later keep it.
+        QCOMPARE(view->horizontalHeader()->textElideMode(), Qt::ElideRight);
+        QCOMPARE(view->textElideMode(), Qt::ElideRight);
     }
 
     // Past one chunk of rows and one block of texts, with a text longer than a block: the
