@@ -111,6 +111,7 @@ bool OpenConnection()
         DbConnection->ConnectionString = JetConnectionString(path);
         DbConnection->Open();
         UpgradeUserNameColumn(*DbConnection);
+        UpgradeCollationOrder(*DbConnection);
         return true;
     } catch (const DbError &e) {
         Msg::critical(nullptr, QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ") + e.description());
@@ -180,6 +181,7 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
         conn.Execute(QStringLiteral("INSERT INTO Kullanicilar (KullaniciAdi, Sifre, Rol) VALUES (?, ?, ?)"),
                      {DbValue::text(QStringLiteral("admin")), DbValue::text(hash),
                       DbValue::text(ValueSets::RoleSuperAdmin)});
+        conn.Execute(QStringLiteral("PRAGMA user_version = %1").arg(CollationOrderVersion));
         conn.CommitTrans();
     } catch (const DbError &e) {
         conn.Close();
@@ -201,6 +203,33 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
     Msg::information(nullptr, QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
 }
 
+namespace {
+// Changes the file once, for all its users: `needed` is asked, and asked again once the file is
+// held for writing (another instance may have changed it meanwhile); `change` runs in that one
+// transaction, so a kill leaves the file as it was or wholly changed. False when the file could
+// not be changed now: it stays as it was and works, and the next opening tries again.
+bool upgradeOnce(Connection &conn, const std::function<bool()> &needed, const std::function<void()> &change)
+{
+    try {
+        if (!needed())
+            return true;
+        // Waits for the file as every write does.
+        conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            if (needed())
+                change();
+            conn.CommitTrans();
+            return true;
+        } catch (const DbError &) {
+            conn.RollbackTrans();
+            throw;
+        }
+    } catch (const DbError &) {
+        return false;
+    }
+}
+} // namespace
+
 bool UpgradeUserNameColumn(Connection &conn)
 {
     // The column was added by ALTER TABLE, which once kept its Jet type as written: it then
@@ -211,70 +240,63 @@ bool UpgradeUserNameColumn(Connection &conn)
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tableHead(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"Cekler\"|\\[Cekler\\]|`Cekler`|Cekler)\\s*\\("),
                                               QRegularExpression::CaseInsensitiveOption);
-    const auto tableSql = [&conn] {
+    QString sql;
+    QRegularExpressionMatch column;
+    const auto needed = [&] {
         Recordset rs(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Cekler'"), conn);
-        return rs.isEOF() ? QString() : rs.field(0).toText();
-    };
-    const auto needsCollation = [](const QString &sql, QRegularExpressionMatch &column) {
+        sql = rs.isEOF() ? QString() : rs.field(0).toText();
         column = userColumn.match(sql);
         return column.hasMatch() && !column.captured(1).contains(QLatin1String("COLLATE"), Qt::CaseInsensitive);
     };
-    try {
-        QRegularExpressionMatch column;
-        if (!needsCollation(tableSql(), column))
-            return true;
-        // Waits for the file as every write does; read again once held (another instance may
-        // have upgraded it meanwhile).
-        conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            QString sql = tableSql();
-            if (!needsCollation(sql, column)) {
-                conn.CommitTrans();
-                return true;
-            }
-            sql.replace(column.capturedStart(1), column.capturedLength(1), QStringLiteral(" TEXT COLLATE TRNOCASE"));
-            const QRegularExpressionMatch head = tableHead.match(sql);
-            if (!head.hasMatch())
-                throw DbError(QStringLiteral("Cekler tablosunun tanımı okunamadı"));
-            sql.replace(head.capturedStart(1), head.capturedLength(1), QStringLiteral("Cekler_yeni"));
+    return upgradeOnce(conn, needed, [&] {
+        sql.replace(column.capturedStart(1), column.capturedLength(1), QStringLiteral(" TEXT COLLATE TRNOCASE"));
+        const QRegularExpressionMatch head = tableHead.match(sql);
+        if (!head.hasMatch())
+            throw DbError(QStringLiteral("Cekler tablosunun tanımı okunamadı"));
+        sql.replace(head.capturedStart(1), head.capturedLength(1), QStringLiteral("Cekler_yeni"));
 
-            QStringList columns;
-            for (Recordset rs(QStringLiteral("PRAGMA table_info(Cekler)"), conn); !rs.isEOF(); rs.MoveNext())
-                columns << QLatin1Char('"') + rs.field(QStringLiteral("name")).toText() + QLatin1Char('"');
-            QStringList dependants;
-            for (Recordset rs(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'Cekler' "
-                                             "AND type IN ('index', 'trigger') AND sql IS NOT NULL"),
-                              conn);
-                 !rs.isEOF(); rs.MoveNext())
-                dependants << rs.field(0).toText();
-            DbValue numbered;
-            for (Recordset rs(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Cekler'"), conn); !rs.isEOF();
-                 rs.MoveNext())
-                numbered = rs.field(0);
+        QStringList columns;
+        for (Recordset rs(QStringLiteral("PRAGMA table_info(Cekler)"), conn); !rs.isEOF(); rs.MoveNext())
+            columns << QLatin1Char('"') + rs.field(QStringLiteral("name")).toText() + QLatin1Char('"');
+        QStringList dependants;
+        for (Recordset rs(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'Cekler' "
+                                         "AND type IN ('index', 'trigger') AND sql IS NOT NULL"),
+                          conn);
+             !rs.isEOF(); rs.MoveNext())
+            dependants << rs.field(0).toText();
+        DbValue numbered;
+        for (Recordset rs(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Cekler'"), conn); !rs.isEOF();
+             rs.MoveNext())
+            numbered = rs.field(0);
 
-            conn.Execute(sql);
-            const QString list = columns.join(QStringLiteral(", "));
-            conn.Execute(QStringLiteral("INSERT INTO Cekler_yeni (%1) SELECT %1 FROM Cekler").arg(list));
-            conn.Execute(QStringLiteral("DROP TABLE Cekler"));
-            conn.Execute(QStringLiteral("ALTER TABLE Cekler_yeni RENAME TO Cekler"));
-            for (const QString &d : dependants)
-                conn.Execute(d);
-            // IDs of deleted cheques stay used, as before.
-            if (!numbered.isNull()) {
-                const DbParams seq{DbValue::longValue(numbered.toLong())};
-                if (conn.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'Cekler'"), seq) == 0)
-                    conn.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Cekler', ?)"), seq);
-            }
-            conn.CommitTrans();
-            return true;
-        } catch (const DbError &) {
-            conn.RollbackTrans();
-            throw;
+        conn.Execute(sql);
+        const QString list = columns.join(QStringLiteral(", "));
+        conn.Execute(QStringLiteral("INSERT INTO Cekler_yeni (%1) SELECT %1 FROM Cekler").arg(list));
+        conn.Execute(QStringLiteral("DROP TABLE Cekler"));
+        conn.Execute(QStringLiteral("ALTER TABLE Cekler_yeni RENAME TO Cekler"));
+        for (const QString &d : dependants)
+            conn.Execute(d);
+        // IDs of deleted cheques stay used, as before.
+        if (!numbered.isNull()) {
+            const DbParams seq{DbValue::longValue(numbered.toLong())};
+            if (conn.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'Cekler'"), seq) == 0)
+                conn.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Cekler', ?)"), seq);
         }
-    } catch (const DbError &) {
-        // The file stays as it was and works; the next opening tries again.
-        return false;
-    }
+    });
+}
+
+bool UpgradeCollationOrder(Connection &conn)
+{
+    // Accented letters once sorted after z; an index on a text column still holds that order
+    // and would be read wrongly. The indexes are rebuilt and the file's version says so.
+    const auto needed = [&conn] {
+        Recordset rs(QStringLiteral("PRAGMA user_version"), conn);
+        return (rs.isEOF() ? 0 : rs.field(0).toLong()) < CollationOrderVersion;
+    };
+    return upgradeOnce(conn, needed, [&conn] {
+        conn.Execute(QStringLiteral("REINDEX TRNOCASE"));
+        conn.Execute(QStringLiteral("PRAGMA user_version = %1").arg(CollationOrderVersion));
+    });
 }
 
 Connection &Db()

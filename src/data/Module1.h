@@ -41,7 +41,8 @@ void SetFirstPasswordSource(FirstPasswordSource source);
 // what creations killed part-way left beside it (never a file another instance is building).
 // On failure shows
 // "VERİTABANI BAĞLANTISI KURULAMADI: " and ends the program; returns whether it is open.
-// Opening a file made before the user-name column compared the Turkish way upgrades it.
+// Opening a file made before the user-name column compared the Turkish way, or before
+// accented letters sorted with their base letters, upgrades it.
 bool OpenConnection();
 // Makes the file with every table and the account "admin" (SüperAdmin), whose password
 // firstPassword gives; the login compares passwords without their outer blanks, so the
@@ -53,6 +54,12 @@ void CreateDatabase(const FirstPasswordSource &firstPassword);
 // Gives Cekler.KullaniciAdi the Turkish collation in a file made before the column had it,
 // keeping every row; false when the file could not be changed now (it works as it is).
 bool UpgradeUserNameColumn(Connection &conn);
+// The file's version (PRAGMA user_version) from which its indexes hold accented letters
+// with their base letters; a new file is made with it.
+constexpr int CollationOrderVersion = 1;
+// Rebuilds the indexes of the Turkish collation in a file of an earlier version, once;
+// false when the file could not be changed now (it works as it is).
+bool UpgradeCollationOrder(Connection &conn);
 // The open connection (opening it when needed).
 Connection &Db();
 

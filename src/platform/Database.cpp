@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -257,7 +258,47 @@ inline char *encodeAt(char32_t c, char *o)
     return o;
 }
 
-int compareFolded(const std::u32string &a, const std::u32string &b)
+// A character that is a letter of its own at the first level: ASCII and the Turkish letters
+// (ç ğ ı ö ş ü, whose marks make them letters apart). None of them is ever joined to the
+// character before it by normalisation.
+inline bool ownLetter(char32_t folded)
+{
+    return folded < 0x80 || folded == U'ç' || folded == U'ğ' || folded == U'ı' || folded == U'ö'
+        || folded == U'ş' || folded == U'ü';
+}
+
+// The sort keys of a folded text, as a Turkish dictionary orders: first its letters, each
+// accented letter as its base (â as a, ǖ as ü), then its accents, each letter's in turn (a
+// letter without one before a letter with one). Decomposed input counts as its composed form.
+void accentKeys(const std::u32string &folded, std::u32string &letters, std::u32string &accents)
+{
+    letters.clear();
+    accents.clear();
+    const QString composed =
+        QString::fromUcs4(folded.data(), qsizetype(folded.size())).normalized(QString::NormalizationForm_C);
+    for (const char32_t ch : composed.toUcs4()) {
+        char32_t base = ch;
+        std::u32string marks;
+        // Peel canonical accents off until a Turkish letter or a character without them.
+        while (!ownLetter(base) && QChar::decompositionTag(base) == QChar::Canonical) {
+            const QList<uint> parts = QChar::decomposition(base).toUcs4();
+            if (parts.size() < 2 || !std::all_of(parts.begin() + 1, parts.end(), [](uint m) { return QChar::isMark(m); }))
+                break;
+            marks.insert(marks.begin(), parts.begin() + 1, parts.end());
+            base = parts.front();
+        }
+        if (QChar::isMark(base)) {  // an accent standing alone counts at the second level only
+            accents += base;
+            continue;
+        }
+        letters += turkishWeight(base);
+        accents += U'\0';
+        accents += marks;
+    }
+}
+
+// Characters alone, as the engine's equality sees them: 0 only for the same folded text.
+int compareCharacters(const std::u32string &a, const std::u32string &b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -268,6 +309,34 @@ int compareFolded(const std::u32string &a, const std::u32string &b)
             return wa < wb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int compareFolded(const std::u32string &a, const std::u32string &b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    // The usual case, decided where the texts first differ: two letters of their own that take
+    // no accent from what follows (or one text ended before such a letter) order as letters.
+    const auto ownAt = [](const std::u32string &s, size_t k) { return k >= s.size() || ownLetter(s[k]); };
+    if (i == n) {
+        if (a.size() == b.size())
+            return 0;
+        if (ownLetter((a.size() > n ? a : b)[n]))
+            return a.size() < b.size() ? -1 : 1;
+    } else if (ownLetter(a[i]) && ownLetter(b[i]) && ownAt(a, i + 1) && ownAt(b, i + 1)) {
+        return turkishWeight(a[i]) < turkishWeight(b[i]) ? -1 : 1;
+    }
+    // An accent near the difference: letters first, then accents, then the characters.
+    thread_local std::u32string la, aa, lb, ab;
+    accentKeys(a, la, aa);
+    accentKeys(b, lb, ab);
+    if (const int c = la.compare(lb))
+        return c < 0 ? -1 : 1;
+    if (const int c = aa.compare(ab))
+        return c < 0 ? -1 : 1;
+    return compareCharacters(a, b);
 }
 
 // Wildcard match of folded texts: '%' any run, '_' one character, esc makes the next literal.

@@ -78,7 +78,9 @@ private:
 QString JetToSqlite(const QString &jetSql);
 
 // Turkish, case-insensitive text comparison (i/İ and ı/I pair up), as the engine's
-// TRNOCASE collation and LIKE use it. Returns <0, 0, >0.
+// TRNOCASE collation and LIKE use it. Returns <0, 0, >0; 0 only for texts that fold alike.
+// An accented letter sorts with its base letter (Hakan < Hâkim < Hukuk), its accent deciding
+// between texts whose letters are the same; ç ğ ı ö ş ü are letters of their own.
 int TurkishCompare(const QString &a, const QString &b);
 
 // The Turkish case fold of a UTF-8 text, itself as UTF-8: the form in which LIKE compares

@@ -361,12 +361,14 @@ private slots:
     {
         QFETCH(Kind, kind);
         const Expected &e = expected(kind);
-        for (const char *name : {"Zeytin", "çam", "İncir", "Ceviz", "ılgın", "Dut", "armut", "Ördek", "Osman"})
+        // An accented letter goes with its base letter; ç ı ö are letters of their own.
+        for (const char *name : {"Zeytin", "çam", "İncir", "Hukuk", "Ceviz", "ılgın", "Hâkim", "Dut", "armut", "Ördek",
+                                 "Osman", "Hakan"})
             seed(kind, QString::fromUtf8(name));
         QVERIFY(open(kind));
 
-        QCOMPARE(listedNames(),
-                 QStringList({"armut", "Ceviz", "çam", "Dut", "ılgın", "İncir", "Osman", "Ördek", "Zeytin"}));
+        QCOMPARE(listedNames(), QStringList({"armut", "Ceviz", "çam", "Dut", "Hakan", "Hâkim", "Hukuk", "ılgın", "İncir",
+                                             "Osman", "Ördek", "Zeytin"}));
         QAbstractItemModel *m = list()->model();
         QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), e.columnTitle);
         if (e.byName) {

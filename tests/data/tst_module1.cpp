@@ -506,6 +506,72 @@ private slots:
         QCOMPARE(fx.addCheque(next), last + 2);
     }
 
+    // An index on a text column made while accented letters sorted after z holds that order;
+    // opening the file rebuilds it once, so that the file checks whole and lists in the order
+    // of today. While the file is locked the rebuild waits for a later opening.
+    void indexesOfTheOldOrderAreRebuilt_data()
+    {
+        QTest::addColumn<bool>("lockedAtFirst");
+        QTest::newRow("file free") << false;
+        QTest::newRow("file locked at the first opening") << true;
+    }
+    void indexesOfTheOldOrderAreRebuilt()
+    {
+        QFETCH(bool, lockedAtFirst);
+        TestDatabase fx;
+        const auto pragma = [](Connection &c, const char *name) {
+            Recordset rs(QStringLiteral("PRAGMA ") + QLatin1String(name), c);
+            return rs.field(0).toText();
+        };
+        QCOMPARE(pragma(fx.db(), "user_version"), QString::number(Module1::CollationOrderVersion));
+        // For names in one letter case, as these, the bytes' order is the order the collation
+        // gave then: every letter outside the Turkish alphabet after all of it.
+        sqlite3 *raw = fx.db().handle();
+        QCOMPARE(sqlite3_create_collation(raw, "TRNOCASE", SQLITE_UTF8, nullptr,
+                                          [](void *, int n1, const void *s1, int n2, const void *s2) {
+                                              const int c = std::memcmp(s1, s2, size_t(std::min(n1, n2)));
+                                              return c != 0 ? c : n1 - n2;
+                                          }),
+                 SQLITE_OK);
+        for (const char *name : {"Hukuk", "Kâzım", "Hâkim", "Kuzey", "Hakan", "Kadir"})
+            fx.addFirm(QString::fromUtf8(name));
+        for (const char *sql : {"CREATE INDEX FirmaAdi ON Firmalar (Adi)", "PRAGMA user_version = 0"})
+            QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        Module1::DbConnection.reset();
+
+        const QString path = Module1::DatabasePath();
+        {
+            // Under today's order the old index is found wrong.
+            Connection plain;
+            plain.ConnectionString = Module1::JetConnectionString(path);
+            plain.Open();
+            QVERIFY(pragma(plain, "integrity_check") != QStringLiteral("ok"));
+        }
+        Connection holder;
+        if (lockedAtFirst) {
+            holder.ConnectionString = Module1::JetConnectionString(path);
+            holder.Open();
+            holder.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            QVERIFY(Module1::OpenConnection());  // opens all the same, the file as it was
+            QCOMPARE(pragma(*Module1::DbConnection, "user_version"), QStringLiteral("0"));
+            holder.RollbackTrans();
+            holder.Close();
+            Module1::DbConnection.reset();
+        }
+        QVERIFY(Module1::OpenConnection());
+        QCOMPARE(ended, 0);
+        Connection &db = *Module1::DbConnection;
+        QCOMPARE(pragma(db, "integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(pragma(db, "user_version"), QString::number(Module1::CollationOrderVersion));
+        QStringList names;
+        for (Recordset rs(QStringLiteral("SELECT Adi FROM Firmalar INDEXED BY FirmaAdi ORDER BY Adi"), db); !rs.isEOF();
+             rs.MoveNext())
+            names << rs.field(0).toText();
+        QCOMPARE(names, (QStringList{"Hakan", "Hâkim", "Hukuk", "Kadir", "Kâzım", "Kuzey"}));
+        Recordset found(QStringLiteral("SELECT count(*) AS n FROM Firmalar INDEXED BY FirmaAdi WHERE Adi = 'HÂKİM'"), db);
+        QCOMPARE(found.field(0).toLong(), 1);
+    }
+
     void nullToText_data()
     {
         QTest::addColumn<DbValue>("value");

@@ -62,6 +62,35 @@ private slots:
         QTest::newRow("ç before d") << "çz" << "da" << -1;
         QTest::newRow("ö ü ş ğ") << "ÖÜŞĞ" << "öüşğ" << 0;
         QTest::newRow("prefix") << "ab" << "abc" << -1;
+        // An accented letter sorts with its base letter; ç ğ ı ö ş ü keep their own places.
+        QTest::newRow("â with a") << "Hâkim" << "Hukuk" << -1;
+        QTest::newRow("â after a plain a") << "Hakan" << "Hâkim" << -1;
+        QTest::newRow("â before z") << "Kâzım" << "Kuzey" << -1;
+        QTest::newRow("î with i") << "Nâzîm" << "Nazlı" << -1;
+        QTest::newRow("î with i, capital") << "İMÂLAT" << "imza" << -1;
+        QTest::newRow("é with e") << "éte" << "ez" << -1;
+        QTest::newRow("ä with a") << "Mäder" << "Maz" << -1;
+        QTest::newRow("ñ with n") << "Peña" << "Penz" << -1;
+        QTest::newRow("ô with o") << "rôle" << "rolz" << -1;
+        QTest::newRow("û with u") << "Ûmran" << "Uz" << -1;
+        QTest::newRow("ǖ with ü") << "ǖa" << "üb" << -1;
+        QTest::newRow("ǖ after u") << "ǖa" << "uz" << 1;
+        QTest::newRow("ö after o") << "öa" << "oz" << 1;
+        QTest::newRow("ü after u") << "üa" << "uz" << 1;
+        QTest::newRow("ğ after g") << "ğa" << "gz" << 1;
+        QTest::newRow("ş after s") << "şa" << "sz" << 1;
+        QTest::newRow("ç before d") << "çz" << "da" << -1;
+        QTest::newRow("ı before i") << "ız" << "ia" << -1;
+        QTest::newRow("letters before accents") << "Hâkim" << "Hakimler" << -1;
+        QTest::newRow("accent decides last") << "Hakim" << "Hâkim" << -1;
+        QTest::newRow("first accent decides") << "Hakîm" << "Hâkim" << -1;
+        QTest::newRow("capital accent") << "HÂKİM" << "hâkim" << 0;
+        QTest::newRow("accent is not equal") << "Hâkim" << "HAKİM" << 1;
+        QTest::newRow("decomposed â with a") << "Ha\u0302kim" << "Hukuk" << -1;
+        QTest::newRow("decomposed ç is ç") << "c\u0327a" << "cz" << 1;
+        QTest::newRow("decomposed is not composed") << "Ha\u0302kim" << "Hâkim" << -1;
+        QTest::newRow("accent alone") << "\u0302" << "a" << -1;
+        QTest::newRow("ø has no base") << "ø" << "z" << 1;
     }
     void turkishText()
     {
@@ -70,6 +99,62 @@ private slots:
         QFETCH(int, order);
         const int r = TurkishCompare(a, b);
         QCOMPARE(r < 0 ? -1 : (r > 0 ? 1 : 0), order);
+    }
+
+    // Any two texts compare one way and the other the other way, three in a row as the first
+    // and last do, also where an accent lies next to the first difference; the engine's
+    // ORDER BY, DISTINCT, = and LIKE over them answer as the program's comparison does.
+    void accentedTextsOrderConsistently()
+    {
+        const QStringList texts = {
+            "Hakan", "Hâkim", "HÂKİM", "Hakim", "HAKİM", "Hakimler", "Hukuk", "Ha\u0302kim", "Hakîm", "Kâzım",
+            "Kadir", "Kuzey", "ça", "c\u0327a", "ca", "cz", "ḉa", "Çb", "ǖa", "üb", "ua", "uz", "u\u0308a", "ıa",
+            "ia", "îa", "İa", "\u0302", "a\u0302", "â", "a", "", "ø", "z", "Peña", "Pena", "PEÑA", "éte", "ete",
+            "Ete", "ézz", "a\u0301\u0302", "a\u0302\u0301", "ấ", "ab", "âb", "a1", "â1", "Ğa", "ga"};
+        const auto sign = [](int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); };
+        for (const QString &a : texts) {
+            for (const QString &b : texts) {
+                const int ab = sign(TurkishCompare(a, b));
+                QVERIFY2(ab == -sign(TurkishCompare(b, a)), qPrintable(a + QLatin1String(" / ") + b));
+                // Equal exactly when the case folds agree, as before.
+                QVERIFY2((ab == 0) == (TurkishFolded(a.toUtf8()) == TurkishFolded(b.toUtf8())),
+                         qPrintable(a + QLatin1String(" / ") + b));
+                for (const QString &c : texts) {
+                    const int bc = sign(TurkishCompare(b, c));
+                    if (ab == bc && ab != 0)
+                        QVERIFY2(sign(TurkishCompare(a, c)) == ab, qPrintable(a + " " + b + " " + c));
+                }
+            }
+        }
+
+        auto c = open(QStringLiteral("accents.db"));
+        c->Execute(QStringLiteral("CREATE TABLE T (ID AUTOINCREMENT PRIMARY KEY, Adi TEXT(255))"));
+        for (const QString &t : texts)
+            c->Execute(QStringLiteral("INSERT INTO T (Adi) VALUES (?)"), {DbValue::text(t)});
+        auto names = [&](const QString &sql, const DbParams &p = {}) {
+            QStringList out;
+            for (Recordset rs(sql, *c, p); !rs.isEOF(); rs.MoveNext())
+                out << rs.field(QStringLiteral("Adi")).toText();
+            return out;
+        };
+        QStringList sorted = texts;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return TurkishCompare(a, b) < 0; });
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T ORDER BY Adi, ID")), sorted);
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi IN ('Hukuk', 'Hâkim', 'Hakan') ORDER BY Adi, ID")),
+                 (QStringList{"Hakan", "Hâkim", "HÂKİM", "Hukuk"}));
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi IN ('Kuzey', 'Kâzım', 'Kadir') ORDER BY Adi")),
+                 (QStringList{"Kadir", "Kâzım", "Kuzey"}));
+        // Equality and LIKE see the accent as before: Hâkim is not Hakim.
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi = ? ORDER BY ID"), {DbValue::text("hakim")}),
+                 (QStringList{"Hakim", "HAKİM"}));
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi = ? ORDER BY ID"), {DbValue::text("hâkİm")}),
+                 (QStringList{"Hâkim", "HÂKİM"}));
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi LIKE ? ORDER BY ID"), {DbValue::text("%hâk%")}),
+                 (QStringList{"Hâkim", "HÂKİM"}));
+        QCOMPARE(names(QStringLiteral("SELECT Adi FROM T WHERE Adi LIKE ? ORDER BY ID"), {DbValue::text("hak_m")}),
+                 (QStringList{"Hakim", "HAKİM", "Hakîm"}));
+        Recordset distinct(QStringLiteral("SELECT count(DISTINCT Adi) AS n FROM T WHERE Adi LIKE 'hak%'"), *c);
+        QCOMPARE(distinct.field(0).toLong(), 4);  // Hakan, Hakim (HAKİM), Hakimler, Hakîm
     }
 
     void sqlComparesTheTurkishWay()

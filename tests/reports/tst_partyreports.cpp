@@ -59,6 +59,8 @@ private slots:
 
     void openingState_data() { kinds(); }
     void openingState();
+    void partiesInDictionaryOrder_data() { kinds(); }
+    void partiesInDictionaryOrder();
     void partyFilter_data();
     void partyFilter();
     void runs_data();
@@ -213,6 +215,18 @@ void TestPartyReports::openingState()
         QCOMPARE(w.button("cmdTemizle")->text(), QStringLiteral("TEMİZLE"));
         QVERIFY(!w.button("cmdTemizle")->isHidden());
     }
+    QVERIFY(m_fx->boxes.boxes.isEmpty());
+}
+
+// An accented name goes with its base letter in the party list, not after z.
+void TestPartyReports::partiesInDictionaryOrder()
+{
+    const Kind k = kindOf(QTest::currentDataTag());
+    for (const char *name : {"Hukuk", "Hâkim", "Hakan", "Kuzey", "Kâzım", "Kadir"})
+        k.firm ? m_fx->db.addFirm(QString::fromUtf8(name)) : m_fx->db.addEndorser(QString::fromUtf8(name));
+    Window w(k);
+    QVERIFY(w.frm->load());
+    QCOMPARE(entries(w.parties()).mid(1), (QStringList{"Hakan", "Hâkim", "Hukuk", "Kadir", "Kâzım", "Kuzey"}));
     QVERIFY(m_fx->boxes.boxes.isEmpty());
 }
 

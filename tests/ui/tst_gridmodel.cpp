@@ -178,6 +178,7 @@ private slots:
         const struct { const char *adi, *notu; } rows[] = {
             {"Kars İnşaat", "ISPARTA şubesi"}, {nullptr, "kars"}, {"", nullptr}, {"%50_indirim", "O'Brien"},
             {"Işık", "\u212Aelvin"},          {"istanbul", ""},  {nullptr, nullptr},
+            {"Hâkim", "KÂZIM"},               {"Hakim", "Peña"},
         };
         for (const auto &r : rows)
             c->Execute(QStringLiteral("INSERT INTO T (Adi, Notu, Tutar) VALUES (?, ?, ?)"),
@@ -191,7 +192,8 @@ private slots:
         GridTextSearch search(&m, {2, 6});
         for (const char *pattern : {"%kar%", "%KARS%", "%ı%", "%i%", "%ısp%", "%ke%", "%_%", "%%", "%%%", "%o'b%",
                                     "%0_%", "%ãk%", "%Ka%", "%\xC3%", "k%", "%s", "%atıs%", "%esikar%",
-                                    "%r%"}) {
+                                    "%r%", "%hâk%", "%HÂK%", "%hak%", "%kaz%", "%kâz%", "h_kim", "%ñ%", "%Ñ%", "%n%",
+                                    "%a\u0302%"}) {
             const QString p = QString::fromUtf8(pattern);
             QStringList engine;
             for (Recordset e(QStringLiteral("SELECT ID FROM T WHERE Adi LIKE ? OR Notu LIKE ? ORDER BY ID"), *c,
@@ -216,7 +218,7 @@ private slots:
         bool onlyAmounts = false;
         QCOMPARE(m.currencySum(3, &onlyAmounts).tenThousandths, 200000LL);
         QVERIFY(onlyAmounts);
-        QCOMPARE(m.storedRowCount(), 8);
+        QCOMPARE(m.storedRowCount(), 10);
         // A number in a searched column: the engine compares its own text form of it.
         GridTextSearch numbers(&m, {2, 4});
         QVERIFY(!numbers.find(TurkishLikePattern(QStringLiteral("%1%")), found));
@@ -224,7 +226,7 @@ private slots:
         // listed in the order shown.
         Recordset again(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
         m.fill(again, 0, Qt::DescendingOrder);
-        QCOMPARE(m.rowCount(), 8);
+        QCOMPARE(m.rowCount(), 10);
         QVERIFY(search.find(TurkishLikePattern(QStringLiteral("%ka%")), found));
         m.showStoredRows(found);
         QCOMPARE(ids(m), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
