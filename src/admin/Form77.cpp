@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <qrencode.h>
 
 #include <cmath>
@@ -234,14 +235,23 @@ void drawEmblem(QPainter &p)
     p.drawText(QRectF(344, 300, 530, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Türkiye'de geliştirildi"));
 }
 
-// The QR code of `text` on white, `side` pixels square, in whole pixels a module with the
+// An address as a browser is handed it: the host in punycode, the path and query
+// percent-encoded. Plain ASCII, which every QR reader decodes alike; raw UTF-8 carries no
+// marker and readers guess another encoding. A text that is no address goes as it is.
+QByteArray qrAddress(const QString &address)
+{
+    const QUrl url(address);
+    return url.isValid() ? url.toEncoded() : address.toUtf8();
+}
+
+// The QR code of `address` on white, `side` pixels square, in whole pixels a module with the
 // quiet zone of four modules around it, so a reader takes it as it is shown. Empty when
 // the text cannot be encoded.
-QPixmap qrPicture(const QString &text, int side)
+QPixmap qrPicture(const QString &address, int side)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray text = qrAddress(address);
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
+        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
     if (!code)
         return {};
     const int modules = code->width + 8;

@@ -1,5 +1,6 @@
 #include "data/SqlTexts.h"
 
+#include "data/TextCut.h"
 #include "data/ValueSets.h"
 
 #include <QLocale>
@@ -74,13 +75,14 @@ QString DateDisplayFormat(const DbValue &value)
 QString AmountDisplayFormat(Currency amount)
 {
     const QLocale locale;
-    std::int64_t v = amount.tenThousandths;
+    const std::int64_t v = amount.tenThousandths;
     const bool negative = v < 0;
-    if (negative)
-        v = -v;
-    // Round half away from zero to hundredths.
-    std::int64_t cents = (v + 50) / 100;
-    const std::int64_t whole = cents / 100;
+    // The size unsigned: the lowest value has no positive counterpart.
+    const std::uint64_t size = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
+    // Round half away from zero to hundredths, without adding first: the ends of the range
+    // have no room above them.
+    std::uint64_t cents = size / 100 + (size % 100 >= 50 ? 1 : 0);
+    const std::uint64_t whole = cents / 100;
     cents %= 100;
     QString digits = QString::number(whole);
     for (int i = int(digits.size()) - 3; i > 0; i -= 3)
@@ -94,9 +96,7 @@ QString AmountDisplayFormat(Currency amount)
 QString NoteExcerpt(const DbValue &note, bool withEllipsis)
 {
     const QString text = note.isNull() ? QString() : note.toText();
-    if (text.size() <= 30)
-        return text;
-    return text.left(30) + (withEllipsis ? QStringLiteral("...") : QString());
+    return TextCut::shortened(text, 30, withEllipsis ? QStringLiteral("...") : QString());
 }
 
 QString ReportQuery()

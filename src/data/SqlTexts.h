@@ -23,7 +23,8 @@ QString ShortDateFormat(const QLocale &locale = QLocale());
 QString ShortDateText(const QDate &date, const QLocale &locale = QLocale());
 // "#,##0.00" with the separators of the system's locale.
 QString AmountDisplayFormat(Currency amount);
-// The first 30 characters of a note, "..." after them when it is longer (withEllipsis).
+// The first 30 characters of a note, "..." after them when it is longer (withEllipsis);
+// characters as TextCut counts them.
 QString NoteExcerpt(const DbValue &note, bool withEllipsis = true);
 
 // The head of every cheque list's query, ending in a blank.

@@ -47,6 +47,29 @@ QString Currency::toPlainText() const
     return tenThousandths < 0 ? QLatin1Char('-') + s : s;
 }
 
+namespace {
+[[noreturn]] void currencyOverflow()
+{
+    throw DbError(QStringLiteral("Taşma: toplam, para biriminin sınırını aşıyor."));
+}
+} // namespace
+
+Currency Currency::checkedSum(Currency a, Currency b)
+{
+    Currency out;
+    if (__builtin_add_overflow(a.tenThousandths, b.tenThousandths, &out.tenThousandths))
+        currencyOverflow();
+    return out;
+}
+
+Currency Currency::checkedDifference(Currency a, Currency b)
+{
+    Currency out;
+    if (__builtin_sub_overflow(a.tenThousandths, b.tenThousandths, &out.tenThousandths))
+        currencyOverflow();
+    return out;
+}
+
 // ---------------------------------------------------------------- DbValue
 
 DbValue DbValue::text(const QString &s)

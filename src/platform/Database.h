@@ -30,6 +30,10 @@ struct Currency {
     QString toPlainText() const;
     friend bool operator==(Currency a, Currency b) { return a.tenThousandths == b.tenThousandths; }
     friend Currency operator+(Currency a, Currency b) { return {a.tenThousandths + b.tenThousandths}; }
+    // a + b and a - b for totals: a result past the currency's range throws DbError
+    // ("Taşma: ..."), so a total never wraps round to a wrong figure.
+    static Currency checkedSum(Currency a, Currency b);
+    static Currency checkedDifference(Currency a, Currency b);
 };
 
 class DbValue {

@@ -537,11 +537,16 @@ bool AnaFormfrm::SearchLoadedList(const QString &where, const DbParams &params, 
     ListFilter = where;
     m_listParams = params;
     m_model->showStoredRows(std::move(rows));
-    // The total of the same rows, as the SUM statement would give it over the same file.
+    // The total of the same rows, as the SUM statement would give it over the same file;
+    // where it cannot be summed here (not only amounts, or past the range) the statement says.
     bool onlyAmounts = false;
-    const Currency total = m_model->currencySum(AmountColumn, &onlyAmounts);
-    if (onlyAmounts)
-        lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(total));
+    std::optional<Currency> total;
+    try {
+        total = m_model->currencySum(AmountColumn, &onlyAmounts);
+    } catch (const DbError &) {
+    }
+    if (total && onlyAmounts)
+        lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(*total));
     else
         UpdateTotal();
     csayi->setText(QString::number(m_model->rowCount()));

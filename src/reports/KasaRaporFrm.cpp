@@ -60,17 +60,6 @@ std::vector<GridModel::Column> cashColumns()
     };
 }
 
-Currency checkedSum(Currency a, Currency b, bool subtract = false)
-{
-    Currency out;
-    const bool overflow = subtract
-        ? __builtin_sub_overflow(a.tenThousandths, b.tenThousandths, &out.tenThousandths)
-        : __builtin_add_overflow(a.tenThousandths, b.tenThousandths, &out.tenThousandths);
-    if (overflow)
-        throw DbError(QStringLiteral("Taşma: toplam, para biriminin sınırını aşıyor."));
-    return out;
-}
-
 } // namespace
 
 KasaRaporFrm::KasaRaporFrm(QWidget *parent)
@@ -123,9 +112,9 @@ KasaRaporFrm::CashEffect KasaRaporFrm::IncomeExpenseRule(QByteArrayView chequeTy
 void KasaRaporFrm::CashSums::add(Currency income, Currency expense)
 {
     // Worked out in full before any member changes, so a failing row leaves the sums whole.
-    const Currency in = checkedSum(totalIncome, income);
-    const Currency out = checkedSum(totalExpense, expense);
-    const Currency balance = checkedSum(checkedSum(RunningBalance, income), expense, true);
+    const Currency in = Currency::checkedSum(totalIncome, income);
+    const Currency out = Currency::checkedSum(totalExpense, expense);
+    const Currency balance = Currency::checkedDifference(Currency::checkedSum(RunningBalance, income), expense);
     totalIncome = in;
     totalExpense = out;
     RunningBalance = balance;

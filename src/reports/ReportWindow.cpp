@@ -208,16 +208,19 @@ bool ReportWindow::FillList(const QString &statement, const DbParams &params, co
         return false;
     m_model->clear();
     m_runDay = Clock::today();
+    Currency total;
     try {
         Recordset rs(statement, *Module1::DbConnection, params);
         m_model->fill(rs, compute);
         rs.Close();
+        // Inside the trap: a total past the currency's range fails like a bad record.
+        total = listTotal();
     } catch (const DbError &e) {
         Msg::critical(this, m_design.fillErrorPrefix + e.description());
         return false;
     }
     if (lblToplam)
-        lblToplam->setText(SqlTexts::AmountDisplayFormat(listTotal()));
+        lblToplam->setText(SqlTexts::AmountDisplayFormat(total));
     return true;
 }
 

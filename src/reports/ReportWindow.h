@@ -137,13 +137,15 @@ protected:
     virtual void writeListToSheet(ExcelSheetWriter &writer) const;
 
     // The list fill: connection check (the design's form), list emptied, the statement read
-    // into the list, then the sum of its Tutar into lblToplam. A failure shows the design's
-    // message and leaves lblToplam as it was; the rows read before it stay. True on success.
+    // into the list, then the sum of its Tutar into lblToplam. A failure (a total past the
+    // currency's range too) shows the design's message and leaves lblToplam as it was; the rows
+    // read before it stay. True on success.
     // With `compute`, the columns without a field take the values it works out for each record
     // (GridModel::RowCompute); its throw (DbError) is such a failure, before that record's row.
     bool FillList(const QString &statement, const DbParams &params = {},
                   const GridModel::RowCompute &compute = {});
-    // The sum of the listed rows' Tutar (a null amount counts 0).
+    // The sum of the listed rows' Tutar (a null amount counts 0); past the currency's range it
+    // throws DbError.
     Currency listTotal() const;
 
     // The 15 columns of the cheque report lists; the sixth counts days to the due date.

@@ -105,13 +105,12 @@ Currency GridModel::currencySum(int column, bool *onlyAmounts) const
     for (int r = 0; r < n; ++r) {
         const Cell &c = cell(r, column);
         if (c.kind == DbValue::Kind::Currency) {
-            if (__builtin_add_overflow(total.tenThousandths, c.number, &total.tenThousandths) && onlyAmounts)
-                *onlyAmounts = false;
+            total = Currency::checkedSum(total, {c.number});
             continue;
         }
         if (c.kind != DbValue::Kind::Null && onlyAmounts)
             *onlyAmounts = false;
-        total = total + value(r, column).toCurrency();
+        total = Currency::checkedSum(total, value(r, column).toCurrency());
     }
     return total;
 }

@@ -76,7 +76,8 @@ public:
     CellType storedText(int storedRow, int column, QByteArrayView &utf8) const;
 
     // The amounts of a column over the shown rows, exactly. onlyAmounts (when given) is set
-    // false when a cell holds something other than an amount or a null, or the sum overflows.
+    // false when a cell holds something other than an amount or a null. A sum past the
+    // currency's range throws DbError (Currency::checkedSum).
     Currency currencySum(int column, bool *onlyAmounts = nullptr) const;
 
     QString text(int row, int column) const;

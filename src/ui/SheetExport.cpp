@@ -1,5 +1,6 @@
 #include "ui/SheetExport.h"
 
+#include "data/TextCut.h"
 #include "ui/ExcelSheetWriter.h"
 #include "ui/GridModel.h"
 
@@ -62,10 +63,9 @@ void SheetExport::WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &
                 writer.SetCell(startRow + r, column, plain);
                 continue;
             }
-            QString text = DisplayText(model, model.index(r, c));
-            if (textLimit > 0 && text.size() > textLimit)
-                text = text.left(textLimit) + QStringLiteral("...");
-            writer.SetCell(startRow + r, column, text);
+            const QString text = DisplayText(model, model.index(r, c));
+            writer.SetCell(startRow + r, column,
+                           textLimit > 0 ? TextCut::shortened(text, textLimit, QStringLiteral("...")) : text);
         }
     }
 }

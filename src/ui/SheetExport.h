@@ -22,7 +22,7 @@ void WriteTitles(ExcelSheetWriter &writer, const QAbstractItemModel &model, int 
 // from sheetStartColumn rightwards, one cell at a time, row by row, left to right. A list whose
 // last row would pass the sheet's last row fails before any row is written (ExportError).
 // With textLimit > 0 a text longer than textLimit characters goes as its first textLimit
-// characters followed by "...".
+// characters followed by "..." (characters as TextCut counts them).
 void WriteRows(ExcelSheetWriter &writer, const QAbstractItemModel &model, int startRow, int firstModelColumn,
                int sheetStartColumn, int textLimit = 0);
 

@@ -1,5 +1,7 @@
 #include "ui/TypingLimit.h"
 
+#include "data/TextCut.h"
+
 #include <QLineEdit>
 
 TypingLimit::TypingLimit(QLineEdit *box, int limit)
@@ -23,17 +25,9 @@ TypingLimit *TypingLimit::of(const QLineEdit *box)
     return qobject_cast<TypingLimit *>(const_cast<QValidator *>(box->validator()));
 }
 
-int TypingLimit::characters(const QString &text)
-{
-    int n = 0;
-    for (const QChar c : text)
-        n += c.isLowSurrogate() ? 0 : 1;
-    return n;
-}
-
 int TypingLimit::counted(const QString &text) const
 {
-    return characters(m_shown ? m_shown(text) : text);
+    return TextCut::characters(m_shown ? m_shown(text) : text);
 }
 
 QValidator::State TypingLimit::validate(QString &text, int &) const

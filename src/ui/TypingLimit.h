@@ -2,7 +2,7 @@
 // The most characters the user may type or paste into a line edit. Unlike QLineEdit's
 // maximum length it holds for the user's edits alone: a text the program writes (a value
 // loaded for editing) shows and saves whole. An edit that would pass the limit is refused,
-// never cut, and a character made of two UTF-16 units counts once.
+// never cut, and a character made of two UTF-16 units counts once (TextCut::characters).
 
 #include <QPointer>
 #include <QString>
@@ -23,9 +23,6 @@ public:
     // (the amount box groups its digits); by default the text itself.
     using ShownForm = QString (*)(const QString &);
     void setShownForm(ShownForm shown) { m_shown = shown; }
-
-    // Characters, a pair of UTF-16 units counting once.
-    static int characters(const QString &text);
 
     State validate(QString &text, int &pos) const override;
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -42,17 +43,25 @@ private slots:
         qunsetenv("MALVORAN_HOME_PAGE");
     }
 
-    // What is shown where the QR code stands decodes to the home-page address.
+    // What is shown where the QR code stands decodes to the home-page address as a browser is
+    // handed it: plain ASCII, the host in punycode and the rest percent-encoded, so that no
+    // reader has to guess the encoding of its bytes.
     void qrCodeHoldsTheHomePage_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("short") << "https://tavrol.example.com/";
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("short") << "https://tavrol.example.com/" << "https://tavrol.example.com/";
+        QTest::newRow("Turkish host and path") << "https://örnek.com.tr/İletişim"
+                                               << "https://xn--rnek-4qa.com.tr/%C4%B0leti%C5%9Fim";
         QTest::newRow("path, query and Turkish letters")
-            << "https://www.tavrol-yazilim.example.com.tr/urunler/malvoran/iletisim?kaynak=program&dil=tr&ad=Çağrı";
+            << "https://www.tavrol-yazilim.example.com.tr/urunler/malvoran/iletisim?kaynak=program&dil=tr&ad=Çağrı"
+            << "https://www.tavrol-yazilim.example.com.tr/urunler/malvoran/iletisim?kaynak=program&dil=tr&ad="
+               "%C3%87a%C4%9Fr%C4%B1";
     }
     void qrCodeHoldsTheHomePage()
     {
         QFETCH(QString, address);
+        QFETCH(QString, decoded);
         qputenv("MALVORAN_HOME_PAGE", address.toUtf8());
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("qr.png"));
@@ -68,7 +77,10 @@ private slots:
         QVERIFY2(zbar.waitForStarted(), "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
         QVERIFY(zbar.waitForFinished(60000));
         QCOMPARE(zbar.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), address);
+        const QByteArray read = zbar.readAllStandardOutput().trimmed();
+        QCOMPARE(QString::fromLatin1(read), decoded);
+        // The same address the window opens, only written otherwise.
+        QCOMPARE(QUrl::fromEncoded(read, QUrl::StrictMode), QUrl(address));
     }
 
     // The caption, the size, and the board, emblem and QR code in their places.

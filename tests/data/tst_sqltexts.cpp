@@ -1,9 +1,11 @@
 // The shared display formats of the cheque lists.
 #include "TestSupport.h"
 #include "data/SqlTexts.h"
+#include "data/TextCut.h"
 #include "platform/StartUp.h"
 
 #include <QTest>
+#include <cstdint>
 
 class TestSqlTexts : public QObject {
     Q_OBJECT
@@ -70,6 +72,88 @@ private slots:
             const QString year = locale.toString(2031).remove(locale.groupSeparator());
             QVERIFY2(shown.contains(year), qPrintable(locale.name() + QStringLiteral(": ") + shown));
         }
+    }
+
+    // "#,##0.00", rounded half away from zero, up to both ends of the currency's range.
+    void amountDisplayFormat_data()
+    {
+        QTest::addColumn<qint64>("tenThousandths");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << qint64(0) << "0,00";
+        QTest::newRow("twelve thousand and a half") << qint64(120005000) << "12.000,50";
+        QTest::newRow("half a hundredth rounds up") << qint64(50) << "0,01";
+        QTest::newRow("under half rounds down") << qint64(49) << "0,00";
+        QTest::newRow("negative half rounds away") << qint64(-50) << "-0,01";
+        QTest::newRow("negative rounding to zero has no sign") << qint64(-49) << "0,00";
+        QTest::newRow("highest") << qint64(INT64_MAX) << "922.337.203.685.477,58";
+        QTest::newRow("highest less 49, rounds up") << qint64(INT64_MAX - 49) << "922.337.203.685.477,58";
+        QTest::newRow("highest less 57, rounds up") << qint64(INT64_MAX - 57) << "922.337.203.685.477,58";
+        QTest::newRow("highest less 58, rounds down") << qint64(INT64_MAX - 58) << "922.337.203.685.477,57";
+        QTest::newRow("lowest") << qint64(INT64_MIN) << "-922.337.203.685.477,58";
+        QTest::newRow("lowest plus 1") << qint64(INT64_MIN + 1) << "-922.337.203.685.477,58";
+        QTest::newRow("lowest plus 58, rounds up") << qint64(INT64_MIN + 58) << "-922.337.203.685.477,58";
+        QTest::newRow("lowest plus 59, rounds down") << qint64(INT64_MIN + 59) << "-922.337.203.685.477,57";
+    }
+    void amountDisplayFormat()
+    {
+        QFETCH(qint64, tenThousandths);
+        QFETCH(QString, shown);
+        QCOMPARE(SqlTexts::AmountDisplayFormat(Currency{tenThousandths}), shown);
+    }
+
+    // The first 30 characters, a pair of UTF-16 units (an emoji) counting once and kept whole.
+    void noteExcerpt_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("withEllipsis");
+        QTest::addColumn<QString>("shortForm");
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString a29(29, QLatin1Char('a'));
+        const QString a30(30, QLatin1Char('a'));
+        QTest::newRow("30 characters whole") << a30 << a30 << a30;
+        QTest::newRow("31 characters cut") << a30 + "b" << a30 + "..." << a30;
+        QTest::newRow("emoji as the 30th, last") << a29 + emoji << a29 + emoji << a29 + emoji;
+        QTest::newRow("emoji as the 30th, more after") << a29 + emoji + "b" << a29 + emoji + "..." << a29 + emoji;
+        QTest::newRow("emoji as the 31st") << a30 + emoji << a30 + "..." << a30;
+        QTest::newRow("30 emoji whole") << emoji.repeated(30) << emoji.repeated(30) << emoji.repeated(30);
+        QTest::newRow("31 emoji cut") << emoji.repeated(31) << emoji.repeated(30) + "..." << emoji.repeated(30);
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+    void noteExcerpt()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, withEllipsis);
+        QFETCH(QString, shortForm);
+        QCOMPARE(SqlTexts::NoteExcerpt(DbValue::text(note), true), withEllipsis);
+        QCOMPARE(SqlTexts::NoteExcerpt(DbValue::text(note), false), shortForm);
+        QCOMPARE(SqlTexts::NoteExcerpt(DbValue(), true), QString());
+    }
+
+    // Characters as the typing limits count them; a broken pair's unit counts as one.
+    void textCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("firstTwo");
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QChar high(0xD83D), low(0xDE00);
+        QTest::newRow("plain") << "abc" << 3 << "ab";
+        QTest::newRow("emoji second") << "a" + emoji + "b" << 3 << "a" + emoji;
+        QTest::newRow("emojis") << emoji + emoji + emoji << 3 << emoji + emoji;
+        QTest::newRow("lone high unit") << QString(high) + "bc" << 3 << QString(high) + "b";
+        QTest::newRow("lone low unit") << QString(low) + "bc" << 3 << QString(low) + "b";
+        QTest::newRow("high unit at the end") << "ab" + QString(high) << 3 << "ab";
+        QTest::newRow("shorter") << "a" << 1 << "a";
+    }
+    void textCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, characters);
+        QFETCH(QString, firstTwo);
+        QCOMPARE(TextCut::characters(text), characters);
+        QCOMPARE(TextCut::firstCharacters(text, 2), firstTwo);
+        QCOMPARE(TextCut::shortened(text, 2, QStringLiteral("...")),
+                 characters > 2 ? firstTwo + QStringLiteral("...") : text);
     }
 };
 

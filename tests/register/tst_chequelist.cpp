@@ -290,11 +290,19 @@ private slots:
         // Two amounts whose sum overflows the engine's exact integer sum.
         TestDatabase::Cheque big;
         big.amount = QStringLiteral("900000000000000");
+        big.number = QStringLiteral("BÜYÜK");
         fx->addCheque(big);
         fx->addCheque(big);
         open();
         QCOMPARE(count(), QStringLiteral("5"));
         QCOMPARE(total(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
+        // A search among the rows read says the same of the two, and sums one exactly.
+        box()->setText(QStringLiteral("büyük"));
+        QCOMPARE(count(), QStringLiteral("2"));
+        QCOMPARE(total(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
+        box()->setText(QStringLiteral("A-1"));
+        QCOMPARE(count(), QStringLiteral("1"));
+        QVERIFY(total() != QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     }
 };
 

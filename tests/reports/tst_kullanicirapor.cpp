@@ -57,6 +57,7 @@ private slots:
     void failingStatements();
     void exportSheet();
     void exportCutsLongTexts();
+    void cutsKeepEmojiWhole();
     void exportFailure();
     void kapatClosesAndKeepsWidths();
     void openerStartsFromDefaults();
@@ -498,6 +499,34 @@ void TestKullaniciRapor::exportCutsLongTexts()
     QCOMPARE(book.text("H3"), longName.left(255) + QStringLiteral("..."));
     QCOMPARE(book.text("H3").size(), 258);
     QCOMPARE(book.text("I3"), exactName);
+}
+
+// An emoji (two UTF-16 units) as the 30th character of a note and as the 255th of a name is
+// one character: the list and the sheet keep it whole, and the sheet holds what the list shows.
+void TestKullaniciRapor::cutsKeepEmojiWhole()
+{
+    ExportSandbox sandbox;
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString noteHead = QStringLiteral("ç").repeated(29) + emoji;  // 30 characters, 31 units
+    const QString nameHead = QStringLiteral("Ş").repeated(254) + emoji;  // 255 characters
+    TestDatabase::Cheque c;
+    c.issued = QDate(2025, 11, 2);
+    c.number = QStringLiteral("emoji");
+    c.note = DbValue::text(noteHead + QStringLiteral("sonrası"));
+    c.firm = DbValue::longValue(m_fx->db.addFirm(nameHead + QStringLiteral("xy")));
+    c.user = DbValue::text(QStringLiteral("ali"));
+    m_fx->db.addCheque(c);
+    Window w;
+    QVERIFY(w.frm.load());
+    QCOMPARE(w.column(UserNote), QStringList{noteHead});
+    QCOMPARE(w.column(UserFirm), QStringList{nameHead + QStringLiteral("xy")});
+    Book book;
+    exportTo(w, sandbox, book);
+    QCOMPARE(book.text("J2"), QStringLiteral("Açıklama"));
+    QCOMPARE(book.text("J3"), noteHead);
+    QCOMPARE(book.text("J3"), w.column(UserNote).constFirst());
+    QCOMPARE(book.text("H3"), nameHead + QStringLiteral("..."));
+    QVERIFY(w.column(UserFirm).constFirst().startsWith(book.text("H3").chopped(3)));
 }
 
 void TestKullaniciRapor::exportFailure()

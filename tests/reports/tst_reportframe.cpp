@@ -1,13 +1,22 @@
 // The report window frame, through a small report of the tests' own that lists every cheque
 // matching a condition: the list and its texts, the total, the failure path, the connection
-// check, the resize rule, the keys, the close paths with their width file, and the export sheet.
+// check, the resize rule, the keys, the close paths with their width file, and the export sheet;
+// and the total past the currency's range in every report that stands on the frame's total.
 
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 
 #include "data/Module1.h"
 #include "platform/Seams.h"
+#include "reports/BankaRaporFrm.h"
+#include "reports/CiroEdenRaporFrm.h"
+#include "reports/FirmaRaporFrm.h"
+#include "reports/KullaniciRaporFrm.h"
 #include "reports/ReportWindow.h"
+#include "reports/SilinenCeklerFrm.h"
+#include "reports/VadeRaporFrm.h"
+#include "reports/VadesiGecmisRaporFrm.h"
+#include "reports/VadesiYaklasanRaporFrm.h"
 #include "ui/GridModel.h"
 
 #include <QDir>
@@ -16,7 +25,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QComboBox>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace ReportTest;
@@ -76,6 +87,43 @@ private:
 
 const QDate kToday(2025, 3, 5);
 
+// A report on the frame's total, run through its own controls.
+struct TotalReport {
+    const char *name;
+    std::function<std::unique_ptr<ReportWindow>()> make;
+    const char *runButton;     // nullptr: the report has none and is filled again directly
+    const char *bankChoice;    // a list of banks whose first bank is chosen before the run
+    const char *prefix;        // the report's fill-error prefix
+    int dueInDays;             // the cheques' due date from today, so that the report lists them
+};
+
+template <class Frm>
+std::unique_ptr<ReportWindow> make()
+{
+    return std::make_unique<Frm>();
+}
+
+const TotalReport kTotalReports[] = {
+    {"due date", make<VadeRaporFrm>, "cmdRaporAl", nullptr, "Listeleme hatası: ", 0},
+    {"bank", make<BankaRaporFrm>, "cmdRaporAl", "cmbBankaSec", "Banka raporu hatası: ", 0},
+    {"firm", make<FirmaRaporFrm>, "cmdRaporAl", nullptr, "Firma raporu hatası: ", 0},
+    {"endorser", make<CiroEdenRaporFrm>, "cmdRaporAl", nullptr, "Ciro eden raporu hatası: ", 0},
+    {"coming due", make<VadesiYaklasanRaporFrm>, "cmdRaporAl", nullptr, "Vadesi yaklaşan rapor hatası: ", 1},
+    {"overdue", make<VadesiGecmisRaporFrm>, "cmdRaporYenile", nullptr, "Vadesi geçmiş rapor hatası: ", -1},
+    {"per user", make<KullaniciRaporFrm>, "cmdRaporAl", nullptr, "Kullanıcı raporu hatası: ", 0},
+    {"deleted cheques", make<SilinenCeklerFrm>, nullptr, nullptr, "Listeleme hatası: ", 0},
+};
+
+void runReport(ReportWindow &w, const TotalReport &report)
+{
+    if (report.bankChoice)
+        w.findChild<QComboBox *>(QString::fromLatin1(report.bankChoice))->setCurrentIndex(1);
+    if (report.runButton)
+        QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(report.runButton)), Qt::LeftButton);
+    else
+        static_cast<SilinenCeklerFrm &>(w).FillReportList();
+}
+
 } // namespace
 
 class TestReportFrame : public QObject {
@@ -97,6 +145,8 @@ private slots:
     void secondRunReplacesFirst();
     void totalIsExactAndCountsNullAsZero();
     void failedStatementKeepsTotal();
+    void totalPastTheRangeFails_data();
+    void totalPastTheRangeFails();
     void connectionCheck_data();
     void connectionCheck();
     void listFollowsWindow();
@@ -130,6 +180,8 @@ void TestReportFrame::cleanup()
     m_db.reset();
     Clock::setNow(QDateTime());
     Program::setEndHandler(nullptr);
+    Module1::CurrentUserName.clear();
+    Module1::CurrentUserRole.clear();
 }
 
 // The 15 columns as designed: titles, the two right-aligned number columns, 1440 twips each.
@@ -264,6 +316,12 @@ void TestReportFrame::noteExcerpt_data()
     QTest::newRow("30 characters whole") << thirty << thirty;
     QTest::newRow("31 characters cut") << thirty + QStringLiteral("x") << thirty + QStringLiteral("...");
     QTest::newRow("short") << QStringLiteral("not") << QStringLiteral("not");
+    // An emoji is one character of two UTF-16 units: as the 30th it stays whole.
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString emojiThirtieth = QString(29, QChar(u'ş')) + emoji;
+    QTest::newRow("emoji as the 30th, whole") << emojiThirtieth << emojiThirtieth;
+    QTest::newRow("emoji as the 30th, cut after it") << emojiThirtieth + QStringLiteral("x")
+                                                     << emojiThirtieth + QStringLiteral("...");
 }
 
 void TestReportFrame::noteExcerpt()
@@ -332,6 +390,56 @@ void TestReportFrame::failedStatementKeepsTotal()
     QVERIFY(m_boxes->lastText().size() > prefix.size());
     QCOMPARE(w.listModel()->rowCount(), 0);
     QCOMPARE(w.totalLabel()->text(), QStringLiteral("300,00"));
+}
+
+// Two cheques of 900.000.000.000.000,00 sum past the currency's range: every report on the
+// frame's total takes its error path with the overflow's description, keeps the rows it read
+// and the total of the run before, and never shows a wrapped figure.
+void TestReportFrame::totalPastTheRangeFails_data()
+{
+    QTest::addColumn<int>("report");
+    for (int i = 0; i < int(std::size(kTotalReports)); ++i)
+        QTest::newRow(kTotalReports[i].name) << i;
+}
+
+void TestReportFrame::totalPastTheRangeFails()
+{
+    QFETCH(int, report);
+    const TotalReport &r = kTotalReports[report];
+    Module1::CurrentUserName = QStringLiteral("admin");
+    Module1::CurrentUserRole = QStringLiteral("SüperAdmin");
+    const long long bank = m_db->addBank(QStringLiteral("Ziraat"));
+    auto addCheque = [&](const QString &amount) {
+        TestDatabase::Cheque c;
+        c.amount = amount;
+        c.issued = kToday;
+        c.due = kToday.addDays(r.dueInDays);
+        c.bank = DbValue::longValue(bank);
+        const long long id = m_db->addCheque(c);
+        // The deleted-cheques report lists the archive: each cheque is there too.
+        m_db->db().Execute(QStringLiteral("INSERT INTO SilinenCekler (OrijinalID, CekTipi, Durum, IslemTarihi, CekNo, "
+                                          "Tutar, BankaID, VadeTarihi, KullaniciAdi, SilinmeTarihi) "
+                                          "SELECT ID, CekTipi, Durum, IslemTarihi, CekNo, Tutar, BankaID, VadeTarihi, "
+                                          "KullaniciAdi, IslemTarihi FROM Cekler WHERE ID = ?"),
+                           {DbValue::longValue(id)});
+    };
+    addCheque(QStringLiteral("10"));
+    const std::unique_ptr<ReportWindow> w = r.make();
+    QVERIFY(w->load());
+    runReport(*w, r);
+    QVERIFY(m_boxes->boxes.isEmpty());
+    QCOMPARE(w->listModel()->rowCount(), 1);
+    QCOMPARE(w->totalLabel()->text(), QStringLiteral("10,00"));
+
+    addCheque(QStringLiteral("900000000000000"));
+    addCheque(QStringLiteral("900000000000000"));
+    runReport(*w, r);
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
+    QCOMPARE(m_boxes->lastText(),
+             QString::fromUtf8(r.prefix) + QStringLiteral("Taşma: toplam, para biriminin sınırını aşıyor."));
+    QCOMPARE(w->listModel()->rowCount(), 3);
+    QCOMPARE(w->totalLabel()->text(), QStringLiteral("10,00"));
 }
 
 // The common form: a closed or absent connection is opened before the statement runs.

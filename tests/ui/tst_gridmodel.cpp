@@ -242,8 +242,9 @@ private slots:
         Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
         m.fill(rs);
         bool onlyAmounts = true;
-        m.currencySum(3, &onlyAmounts);
-        QVERIFY(!onlyAmounts);  // the sum overflows
+        // A sum past the currency's range is an error, never a wrapped figure.
+        QVERIFY_THROWS_EXCEPTION(DbError, m.currencySum(3, &onlyAmounts));
+        QVERIFY_THROWS_EXCEPTION(DbError, m.currencySum(3));
         m.showStoredRows({1, 2});
         QCOMPARE(m.currencySum(3, &onlyAmounts).tenThousandths, 10LL);
         QVERIFY(onlyAmounts);  // a null counts as nothing
