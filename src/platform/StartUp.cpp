@@ -10,6 +10,8 @@
 #include <QRawFont>
 #include <QTranslator>
 #include <QtMath>
+#include <clocale>
+#include <cstring>
 #include <memory>
 
 namespace StartUp {
@@ -24,6 +26,13 @@ QLocale RegionalLocale(const QLocale &system)
 void UseRegionalSettings()
 {
     QLocale::setDefault(RegionalLocale());
+}
+
+void KeepCNumbers()
+{
+    const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (!numeric || std::strcmp(numeric, "C") != 0)
+        std::setlocale(LC_NUMERIC, "C");
 }
 
 namespace {
@@ -188,6 +197,7 @@ bool LoadQtTranslation(const QString &folder)
 
 void Prepare()
 {
+    KeepCNumbers();
     UseRegionalSettings();
     // What sets no face of its own (message boxes, Qt's dialogs, plain labels) is drawn in the
     // design face too, at the platform's size: fontconfig's default face cuts the same accents.

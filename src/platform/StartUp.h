@@ -17,6 +17,11 @@ namespace StartUp {
 QLocale RegionalLocale(const QLocale &system = QLocale::system());
 // Makes RegionalLocale() the default that every QLocale() formats with.
 void UseRegionalSettings();
+// Puts the C library's numeric locale back to "C". The application object sets every category
+// from the environment, and C code prints numbers with it: libxlsxwriter's widths and margins
+// with a decimal comma (tr_TR, de_DE) make a workbook that spreadsheet programs refuse. What the
+// user sees is formatted by QLocale, which this leaves alone.
+void KeepCNumbers();
 
 // Where Debian's fonts-wine puts its Tahoma (made to Tahoma's metrics).
 inline constexpr const char *WineFontFolder = "/usr/share/wine/fonts";

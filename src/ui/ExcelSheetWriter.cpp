@@ -2,6 +2,7 @@
 
 #include "data/SqlTexts.h"
 #include "platform/Seams.h"
+#include "platform/StartUp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +102,8 @@ void ExcelSheetWriter::OpenSheet(const QString &baseName)
 {
     Abandon();
     m_lastFile.clear();
+    // The library prints the sheet's numbers with the C library's locale, whoever set it.
+    StartUp::KeepCNumbers();
 
     const QString tempDir = QDir::tempPath();
     if (tempDir.isEmpty() || !QFileInfo(tempDir).isDir())

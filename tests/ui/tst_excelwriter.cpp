@@ -14,9 +14,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
 #include <memory>
 #include <unistd.h>
 
@@ -59,6 +61,8 @@ private slots:
     void columnsFitTheirTexts();
     void utf8TextsAsTheirQStrings();
     void twoExportsGiveTwoFiles();
+    void validUnderRegionalSettings_data();
+    void validUnderRegionalSettings();
     void openerFailureKeepsFile();
     void abandonLeavesNothing_data();
     void abandonLeavesNothing();
@@ -440,6 +444,52 @@ void TestExcelWriter::twoExportsGiveTwoFiles()
 }
 
 // A finished workbook that nothing opened is the user's: it stays, and the failure says where.
+// Under a locale with a decimal comma the library printed widths and margins as "20,85": a
+// workbook that openpyxl refuses. The application object sets the C library's locale from the
+// environment as setlocale(LC_ALL, "") does here.
+void TestExcelWriter::validUnderRegionalSettings_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("tr_TR") << QByteArray("tr_TR.UTF-8");
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8");
+    QTest::newRow("C") << QByteArray("C");
+}
+
+void TestExcelWriter::validUnderRegionalSettings()
+{
+    QFETCH(QByteArray, locale);
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
+    QVERIFY2(std::setlocale(LC_ALL, locale.constData()), "locale not installed: " + locale);
+
+    const auto model = chequeModel(2);
+    ExcelSheetWriter writer;
+    writer.OpenSheet(QStringLiteral("Cek_Listesi"));
+    writer.SetCell(1, 1, QStringLiteral("Başlangıç Tarihi: 05.03.2025"));
+    writer.SetCell(1, 2, QStringLiteral("TOPLAM: 1.234,56"));
+    SheetExport::WriteTitles(writer, *model, 2, 1, 1);
+    SheetExport::WriteRows(writer, *model, 3, 1, 1);
+    writer.HandOver(nullptr);
+
+    Book book;
+    QVERIFY2(readBook(writer.lastFile(), book), "openpyxl refused the workbook");
+    QCOMPARE(book.text("A1"), QStringLiteral("Başlangıç Tarihi: 05.03.2025"));
+    QVERIFY(book.width("A") > 0);
+
+    // Every number in the sheet's XML in the C form.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode())"),
+                  writer.lastFile()});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.exitCode(), 0);
+    const QString xml = QString::fromUtf8(python.readAllStandardOutput());
+    QVERIFY(xml.contains(QStringLiteral("<pageMargins")));
+    const QRegularExpressionMatch comma = QRegularExpression(QStringLiteral("=\"-?\\d+,\\d+\"")).match(xml);
+    QVERIFY2(!comma.hasMatch(), qPrintable(comma.captured()));
+}
+
 void TestExcelWriter::openerFailureKeepsFile()
 {
     m_openResult = false;
