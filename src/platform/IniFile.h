@@ -15,6 +15,7 @@ namespace IniFile {
 
 // The value of `key` in `section` of the file at `path`; `defaultValue` when the file,
 // the section or the key is missing. A key present with an empty value gives "".
+// Reading, as saving, first removes what saves of the file left beside it when killed.
 QString readString(const QString &path, const QString &section, const QString &key,
                    const QString &defaultValue);
 

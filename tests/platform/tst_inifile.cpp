@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +40,20 @@ private:
 const QString Section = QStringLiteral("Genel");
 const QString Key = QStringLiteral("YedekKlasor");
 
+// Set in a child that is to die where its save puts the new text in place.
+bool g_killAtPlacing = false;
+
 } // namespace
+
+// Every placing of a file by name goes through here in this program (the executable's own
+// definition comes before the C library's); a child set to die there is killed with the new
+// text written and not yet in place.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (g_killAtPlacing)
+        ::raise(SIGKILL);
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -173,6 +193,74 @@ private slots:
         QCOMPARE(IniFile::readString(path, Section, Key, QString()), value);
     }
 
+    // A save killed after writing its new text and before putting it in place leaves it in a
+    // temporary of the name that creation and backup use. The file keeps the old settings, and
+    // the next read or save of it removes that temporary: never one that a save running now
+    // holds, nor another file.
+    void killedSaveLeavesNoTemporary_data()
+    {
+        QTest::addColumn<bool>("laterSave");  // else a later read
+        QTest::newRow("a later read") << false;
+        QTest::newRow("a later save") << true;
+    }
+    void killedSaveLeavesNoTemporary()
+    {
+        QFETCH(bool, laterSave);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before("[Genel]\r\nYedekKlasor=/eski/\r\n");
+        QVERIFY(writeFile(path, before));
+
+        QProcess killed;
+        killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-killed-at-placing"), path});
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(readFile(path), before);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("Ayarlar.ini"));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Ayarlar\\.ini\\.[0-9a-f]{16}\\.yeni$")).match(left[0]).hasMatch(),
+                 qPrintable(left[0]));
+        QCOMPARE(readFile(dir.filePath(left[0])), QByteArray("[Genel]\r\nYedekKlasor=/yeni/\r\n"));
+
+        const QStringList kept{"Ayarlar.ini.a1b2c3d4e5f60718.yeni",  // held below
+                               "Ayarlar.ini.bak", "Ayarlar.ini.0123456789ABCDEF.yeni",
+                               "Ayarlar.ini.0123456789abcdef.yeni.txt", "Malvoran.mdb.0123456789abcdef.yeni"};
+        for (const QString &name : kept)
+            QVERIFY(writeFile(dir.filePath(name), "x"));
+        const MakerLock saving(dir.filePath(kept[0]));
+        QVERIFY(saving.held());
+
+        if (laterSave)
+            QVERIFY(IniFile::writeString(path, Section, Key, QStringLiteral("/sonra/")));
+        else
+            QCOMPARE(IniFile::readString(path, Section, Key, QString()), QStringLiteral("/eski/"));
+
+        QStringList expected = kept + QStringList{"Ayarlar.ini"};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QCOMPARE(IniFile::readString(path, Section, Key, QString()),
+                 laterSave ? QStringLiteral("/sonra/") : QStringLiteral("/eski/"));
+    }
+
+    // A save through a symbolic link changes the file the link names; the link stays.
+    void linkKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gercek")));
+        const QString real = dir.filePath(QStringLiteral("gercek/Ayarlar.ini"));
+        const QString link = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(real, "[Genel]\r\nYedekKlasor=/eski/\r\n"));
+        QVERIFY(QFile::link(real, link));
+
+        QVERIFY(IniFile::writeString(link, Section, Key, QStringLiteral("/a/")));
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(real), QByteArray("[Genel]\r\nYedekKlasor=/a/\r\n"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("gercek"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Ayarlar.ini"});
+    }
+
     // A value with a line break cannot be written in ini syntax: nothing is written.
     void lineBreakRefused()
     {
@@ -199,5 +287,20 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIniFile)
+// Run as its own process by a test: saves a new value into the file at `path` and is killed
+// where the new text is to take the file's place.
+static int saveKilledAtPlacing(const QString &path)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    g_killAtPlacing = true;
+    IniFile::writeString(path, Section, Key, QStringLiteral("/yeni/"));
+    return 2;  // not reached
+}
+
+int main(int argc, char *argv[])
+{
+    return testMainWithChildren<TestIniFile>(
+        argc, argv, {{"--save-killed-at-placing", saveKilledAtPlacing}});
+}
 #include "tst_inifile.moc"
