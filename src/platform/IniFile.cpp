@@ -136,12 +136,26 @@ bool syncToDisk(QFileDevice &file, QString *reason)
     return true;
 }
 
-// Rewrites the file where it is, for a folder that takes no new file. The file is first
-// lengthened to what both texts need (blank lines after the old text, which readers pass
-// over), so the new text then goes only into room the file already holds: a full disk stops
-// the lengthening and the old text stays as it was. The new text, padded with blank lines to
-// that length, replaces the old in one write, and the padding is cut last; a kill at any step
-// leaves the old settings or the new ones whole, never an empty file.
+// The bytes of one page of the file's cache, or 0 where it is not known.
+qsizetype pageSize()
+{
+#ifdef Q_OS_UNIX
+    return qsizetype(std::max(0L, ::sysconf(_SC_PAGESIZE)));
+#else
+    return 0;
+#endif
+}
+
+// Rewrites the file where it is, for a folder that takes no new file. With no second file there
+// is nowhere to keep the old text while the new one goes over it, and the file's readers (the
+// profile functions too) know no journal inside it. A kill stops a write only between the pages
+// of the file's cache, never inside one, so only bytes that change within one page are written
+// here; a change reaching over more than one page (only a file larger than a page has one) is
+// refused, the file untouched. The file is first lengthened to what both texts need (blank lines
+// after the old text, which readers pass over), so the new text then goes only into room the file
+// already holds: a full disk stops the lengthening and the old text stays as it was. The changed
+// bytes of the new text, padded with blank lines to that length, replace the old in one write,
+// and the padding is cut last; a kill at any step leaves the old settings or the new ones whole.
 bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason)
 {
     QFile file(path);
@@ -151,18 +165,29 @@ bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason
     }
     const QByteArray old = file.readAll();
     const qint64 size = std::max(old.size(), data.size());
+    QByteArray padded = data;
+    padded.append(size - data.size(), '\n');
+    const QByteArray lengthened = old + QByteArray(size - old.size(), '\n');
+    qint64 first = 0;
+    while (first < size && padded[first] == lengthened[first])
+        ++first;
+    const qsizetype page = pageSize();
+    if (first < size && (page <= 0 || first / page != (size - 1) / page)) {
+        *reason = QStringLiteral("%1 dosyasının klasörüne yeni dosya yazılamıyor ve dosya, yerinde yazılırken "
+                                 "kesilirse bozulabilecek kadar büyük; dosya değiştirilmedi.")
+                      .arg(QFileInfo(path).fileName());
+        return false;
+    }
     if (size > old.size()
         && (!file.seek(old.size()) || !writeAll(file, QByteArray(size - old.size(), '\n'), reason)
             || !syncToDisk(file, reason))) {
         file.resize(old.size());
         return false;
     }
-    QByteArray padded = data;
-    padded.append(size - data.size(), '\n');
-    if (!file.seek(0) || !writeAll(file, padded, reason) || !syncToDisk(file, reason)) {
+    if (!file.seek(first) || !writeAll(file, padded.mid(first), reason) || !syncToDisk(file, reason)) {
         // The room was there, so this is a device error: the old text goes back if it can.
         QString ignored;
-        if (file.seek(0) && writeAll(file, old, &ignored))
+        if (file.seek(first) && writeAll(file, lengthened.mid(first), &ignored))
             file.resize(old.size());
         return false;
     }
