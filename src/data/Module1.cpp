@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace Module1 {
 
@@ -50,14 +51,23 @@ QString DatabasePath()
 void TakeSecretsFromEnvironment()
 {
     const auto take = [](const char *name, QString &into) {
-        char *value = std::getenv(name);
-        if (!value)
-            return;
-        into = QString::fromLocal8Bit(value);
-        // Unsetting only drops the pointer: the text stays where it was, usually in the block
-        // the process started with, which /proc/<pid>/environ shows for the whole run.
-        explicit_bzero(value, std::strlen(value));
-        qunsetenv(name);
+        // Unsetting only drops the pointers: the texts stay where they were, usually in the block
+        // the process started with, which /proc/<pid>/environ shows for the whole run. A raw
+        // execve may give a name more than once; the first counts, as getenv takes it, and every
+        // one is wiped.
+        const size_t length = std::strlen(name);
+        bool found = false;
+        for (char **entry = environ; entry && *entry; ++entry) {
+            if (std::strncmp(*entry, name, length) != 0 || (*entry)[length] != '=')
+                continue;
+            char *value = *entry + length + 1;
+            if (!found)
+                into = QString::fromLocal8Bit(value);
+            found = true;
+            explicit_bzero(value, std::strlen(value));
+        }
+        if (found)
+            qunsetenv(name);
     };
     take("MALVORAN_DB_PASSWORD", g_environmentDbPassword);
     take("MALVORAN_ADMIN_PASSWORD", g_environmentFirstPassword);

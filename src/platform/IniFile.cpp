@@ -1,11 +1,14 @@
 #include "platform/IniFile.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -133,12 +136,26 @@ bool syncToDisk(QFileDevice &file, QString *reason)
     return true;
 }
 
-// Rewrites the file where it is, for a folder that takes no new file. The file is first
-// lengthened to what both texts need (blank lines after the old text, which readers pass
-// over), so the new text then goes only into room the file already holds: a full disk stops
-// the lengthening and the old text stays as it was. The new text, padded with blank lines to
-// that length, replaces the old in one write, and the padding is cut last; a kill at any step
-// leaves the old settings or the new ones whole, never an empty file.
+// The bytes of one page of the file's cache, or 0 where it is not known.
+qsizetype pageSize()
+{
+#ifdef Q_OS_UNIX
+    return qsizetype(std::max(0L, ::sysconf(_SC_PAGESIZE)));
+#else
+    return 0;
+#endif
+}
+
+// Rewrites the file where it is, for a folder that takes no new file. With no second file there
+// is nowhere to keep the old text while the new one goes over it, and the file's readers (the
+// profile functions too) know no journal inside it. A kill stops a write only between the pages
+// of the file's cache, never inside one, so only bytes that change within one page are written
+// here; a change reaching over more than one page (only a file larger than a page has one) is
+// refused, the file untouched. The file is first lengthened to what both texts need (blank lines
+// after the old text, which readers pass over), so the new text then goes only into room the file
+// already holds: a full disk stops the lengthening and the old text stays as it was. The changed
+// bytes of the new text, padded with blank lines to that length, replace the old in one write,
+// and the padding is cut last; a kill at any step leaves the old settings or the new ones whole.
 bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason)
 {
     QFile file(path);
@@ -148,18 +165,29 @@ bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason
     }
     const QByteArray old = file.readAll();
     const qint64 size = std::max(old.size(), data.size());
+    QByteArray padded = data;
+    padded.append(size - data.size(), '\n');
+    const QByteArray lengthened = old + QByteArray(size - old.size(), '\n');
+    qint64 first = 0;
+    while (first < size && padded[first] == lengthened[first])
+        ++first;
+    const qsizetype page = pageSize();
+    if (first < size && (page <= 0 || first / page != (size - 1) / page)) {
+        *reason = QStringLiteral("%1 dosyasının klasörüne yeni dosya yazılamıyor ve dosya, yerinde yazılırken "
+                                 "kesilirse bozulabilecek kadar büyük; dosya değiştirilmedi.")
+                      .arg(QFileInfo(path).fileName());
+        return false;
+    }
     if (size > old.size()
         && (!file.seek(old.size()) || !writeAll(file, QByteArray(size - old.size(), '\n'), reason)
             || !syncToDisk(file, reason))) {
         file.resize(old.size());
         return false;
     }
-    QByteArray padded = data;
-    padded.append(size - data.size(), '\n');
-    if (!file.seek(0) || !writeAll(file, padded, reason) || !syncToDisk(file, reason)) {
+    if (!file.seek(first) || !writeAll(file, padded.mid(first), reason) || !syncToDisk(file, reason)) {
         // The room was there, so this is a device error: the old text goes back if it can.
         QString ignored;
-        if (file.seek(0) && writeAll(file, old, &ignored))
+        if (file.seek(first) && writeAll(file, lengthened.mid(first), &ignored))
             file.resize(old.size());
         return false;
     }
@@ -169,27 +197,68 @@ bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason
     return true;
 }
 
+// Where a save puts the new text: the file a symbolic link at `path` names, so that the link
+// stays; `path` itself when it names no file.
+QString placeOf(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
+// Removes the temporaries that saves of the file at `place` left when they were killed part-way,
+// never one that a save running now holds.
+void removeStaleTemporaries(const QString &place)
+{
+    const QFileInfo info(place);
+    TemporaryFiles::removeStale(info.absolutePath(), QRegularExpression::escape(info.fileName()));
+}
+
+// Writes `data` to the temporary held by `making` and gives it the name `place` with rename(2),
+// which replaces the old file in one step and never copies over it.
+bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, const QByteArray &data,
+                   const QFileInfo &existing, QString *reason)
+{
+    QFile out;
+    if (!out.open(making.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        *reason = out.errorString();
+        return false;
+    }
+    if (existing.exists())
+        out.setPermissions(existing.permissions());
+    if (!writeAll(out, data, reason) || !syncToDisk(out, reason))
+        return false;
+    if (std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(place).constData()) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 // Puts `data` in the file's place only once every byte of it is on the disk: written to a
-// temporary file beside it that then takes its name. Otherwise the file stays as it was and
-// `error` gets the system's reason.
+// temporary file beside it, held while it is made, that then takes its name. A save killed
+// before that leaves the temporary, which the next read or save of the file removes. Otherwise
+// the file stays as it was and `error` gets the system's reason.
 bool replaceContents(const QString &path, const QByteArray &data, QString *error)
 {
     QString reason;
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (writeAll(out, data, &reason) && syncToDisk(out, &reason)) {
-            if (out.commit())
+    const QString place = placeOf(path);
+    const QFileInfo existing(place);
+    // A file we may not write is not replaced either.
+    if (!existing.exists() || existing.isWritable()) {
+        TemporaryFiles::Making making(place);
+        if (making.isOpen()) {
+            if (writeAndPlace(making, place, data, existing, &reason))
                 return true;
-            reason = out.errorString();
-        } else {
-            out.cancelWriting();
+            QFile::remove(making.path());
+            if (error)
+                *error = reason;
+            return false;
         }
-    } else {
-        reason = out.errorString();
-        // A folder that takes no new file, holding a file we may write.
-        if (QFileInfo::exists(path) && rewriteInPlace(path, data, &reason))
-            return true;
+        reason = making.errorString();
     }
+    // A folder that takes no new file, holding a file we may write.
+    if (existing.exists() && rewriteInPlace(place, data, &reason))
+        return true;
     if (error)
         *error = reason;
     return false;
@@ -201,6 +270,7 @@ namespace IniFile {
 
 QString readString(const QString &path, const QString &section, const QString &key, const QString &defaultValue)
 {
+    removeStaleTemporaries(placeOf(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return defaultValue;
@@ -233,6 +303,7 @@ bool writeString(const QString &path, const QString &section, const QString &key
 
     if (QFileInfo(path).isDir())
         return fail(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    removeStaleTemporaries(placeOf(path));
     IniText text;
     QFile existing(path);
     if (existing.exists()) {

@@ -15,6 +15,7 @@ namespace IniFile {
 
 // The value of `key` in `section` of the file at `path`; `defaultValue` when the file,
 // the section or the key is missing. A key present with an empty value gives "".
+// Reading, as saving, first removes what saves of the file left beside it when killed.
 QString readString(const QString &path, const QString &section, const QString &key,
                    const QString &defaultValue);
 
@@ -22,8 +23,10 @@ QString readString(const QString &path, const QString &section, const QString &k
 // needed and keeping every other line of the file as it was. The new text replaces the
 // file only once every byte of it is on the disk. False when nothing was written, the file
 // then as it was: the file exists but cannot be read, cannot be written (a full disk, no
-// permission), or a name or the value holds a line break (ini syntax has no way to write
-// one); `error`, when given, then gets the reason, the system's own where it has one.
+// permission; in a folder that takes no new file, a change reaching over more than one page of
+// the file, which a kill could tear), or a name or the value holds a line break (ini syntax has
+// no way to write one); `error`, when given, then gets the reason, the system's own where it
+// has one.
 bool writeString(const QString &path, const QString &section, const QString &key, const QString &value,
                  QString *error = nullptr);
 

@@ -20,9 +20,55 @@
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 Q_DECLARE_METATYPE(DbValue)
+
+// Runs this test program with `arguments` and exactly `environment` as the block it starts
+// with (execve's own: a name may stand in it twice, which QProcess cannot give); its standard
+// output, and its wait status in `status`.
+static QByteArray runWithEnvironmentBlock(const QByteArrayList &arguments, const QByteArrayList &environment,
+                                          int *status)
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    std::vector<char *> argv{const_cast<char *>(program.constData())};
+    for (const QByteArray &a : arguments)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const QByteArray &e : environment)
+        envp.push_back(const_cast<char *>(e.constData()));
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    QByteArray output;
+    if (rc == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                output.append(buffer, n);
+            else if (errno != EINTR)
+                break;
+        while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(out[0]);
+    return output;
+}
 
 class TestModule1 : public QObject {
     Q_OBJECT
@@ -298,20 +344,51 @@ private slots:
 
     // The secrets' texts are wiped from the process's own environment block, which
     // /proc/<pid>/environ shows for the whole run. Only a variable of the environment the process
-    // started with lies in that block, so a child is started with both and takes them.
+    // started with lies in that block, so a child is started with them and takes them. A raw
+    // execve may give a name twice: the first counts, as getenv takes it, and none stays readable.
+    void secretsLeaveTheEnvironmentBlock_data()
+    {
+        QTest::addColumn<QByteArrayList>("given");  // entries added to the child's block, in order
+        QTest::addColumn<QByteArray>("dbPassword");
+        QTest::addColumn<QByteArray>("adminPassword");
+        QTest::newRow("each once") << QByteArrayList{"MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a",
+                                                     "MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c"}
+                                   << QByteArray("vt-sifresi-6d1f0a") << QByteArray("yonetici-sifresi-93ab7c");
+        QTest::newRow("database password twice")
+            << QByteArrayList{"MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a", "MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c",
+                              "MALVORAN_DB_PASSWORD=ikinci-vt-sifresi-51c2"}
+            << QByteArray("vt-sifresi-6d1f0a") << QByteArray("yonetici-sifresi-93ab7c");
+        QTest::newRow("first password twice, side by side")
+            << QByteArrayList{"MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c",
+                              "MALVORAN_ADMIN_PASSWORD=ikinci-yonetici-sifresi-77e0",
+                              "MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a"}
+            << QByteArray("vt-sifresi-6d1f0a") << QByteArray("yonetici-sifresi-93ab7c");
+        QTest::newRow("both three times, the same texts")
+            << QByteArrayList{"MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a", "MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c",
+                              "MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a", "MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c",
+                              "MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a", "MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c"}
+            << QByteArray("vt-sifresi-6d1f0a") << QByteArray("yonetici-sifresi-93ab7c");
+        QTest::newRow("a longer name that begins alike is no secret")
+            << QByteArrayList{"MALVORAN_DB_PASSWORD_OLD=eski-deger-1f", "MALVORAN_DB_PASSWORD=vt-sifresi-6d1f0a",
+                              "MALVORAN_ADMIN_PASSWORD=yonetici-sifresi-93ab7c"}
+            << QByteArray("vt-sifresi-6d1f0a") << QByteArray("yonetici-sifresi-93ab7c");
+    }
     void secretsLeaveTheEnvironmentBlock()
     {
-        const QByteArray dbPassword = "vt-sifresi-6d1f0a";
-        const QByteArray adminPassword = "yonetici-sifresi-93ab7c";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MALVORAN_DB_PASSWORD"), QString::fromLatin1(dbPassword));
-        env.insert(QStringLiteral("MALVORAN_ADMIN_PASSWORD"), QString::fromLatin1(adminPassword));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--take-secrets"), QStringLiteral("-")});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        QFETCH(QByteArrayList, given);
+        QFETCH(QByteArray, dbPassword);
+        QFETCH(QByteArray, adminPassword);
+        QByteArrayList block;
+        for (char **entry = environ; *entry; ++entry)
+            if (!QByteArray(*entry).startsWith("MALVORAN_"))
+                block << *entry;
+        block << given;
+
+        int status = -1;
+        const QByteArray output = runWithEnvironmentBlock({"--take-secrets", "-"}, block, &status);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const QList<QByteArray> lines = output.split('\n');
         QVERIFY(lines.size() >= 4);
         const QByteArray before = QByteArray::fromHex(lines[2]);
         const QByteArray after = QByteArray::fromHex(lines[3]);
@@ -320,11 +397,13 @@ private slots:
         QCOMPARE(lines[0], dbPassword);
         QCOMPARE(lines[1], adminPassword);
         // They were in the block, which is still read as a whole.
-        QVERIFY(before.contains("MALVORAN_DB_PASSWORD=" + dbPassword));
-        QVERIFY(before.contains("MALVORAN_ADMIN_PASSWORD=" + adminPassword));
+        for (const QByteArray &entry : given)
+            QVERIFY2(before.contains(entry), entry.constData());
         QVERIFY(after.contains("QT_QPA_PLATFORM=offscreen"));
-        QVERIFY(!after.contains(dbPassword));
-        QVERIFY(!after.contains(adminPassword));
+        for (const QByteArray &entry : given) {
+            const QByteArray value = entry.mid(entry.indexOf('=') + 1);
+            QCOMPARE(after.contains(value), entry.startsWith("MALVORAN_DB_PASSWORD_OLD="));
+        }
     }
 
     // The next start removes what creations killed part-way left beside the file: the files of

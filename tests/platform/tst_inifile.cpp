@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +40,48 @@ private:
 const QString Section = QStringLiteral("Genel");
 const QString Key = QStringLiteral("YedekKlasor");
 
+// Set in a child that is to die where its save puts the new text in place.
+bool g_killAtPlacing = false;
+
+// A settings file of 200 KB: [Genel] and keys Anahtar0000000 ... with 30-byte lines.
+constexpr int LargeFileKeys = 6826;
+QString largeFileKey(int i)
+{
+    return QStringLiteral("Anahtar%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+QByteArray largeFileLine(int i, const QByteArray &value)
+{
+    return largeFileKey(i).toLatin1() + '=' + value + "\r\n";
+}
+QByteArray largeFileValue(int i)
+{
+    return "deger " + QByteArray::number(i).rightJustified(7, '0');
+}
+QByteArray largeFile(int changed = -1, const QByteArray &value = {})
+{
+    QByteArray text("[Genel]\r\n");
+    for (int i = 0; i < LargeFileKeys; ++i)
+        text += largeFileLine(i, i == changed ? value : largeFileValue(i));
+    return text;
+}
+
+// Whether `file` holds the settings of `text`: the text, and blank lines at most after it.
+bool holdsSettings(const QByteArray &file, const QByteArray &text)
+{
+    return file.startsWith(text) && file.mid(text.size()).count('\n') == file.size() - text.size();
+}
+
 } // namespace
+
+// Every placing of a file by name goes through here in this program (the executable's own
+// definition comes before the C library's); a child set to die there is killed with the new
+// text written and not yet in place.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (g_killAtPlacing)
+        ::raise(SIGKILL);
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -148,7 +196,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
         const QByteArray before("[Genel]\r\nX=1\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=2\r\n");
         QVERIFY(writeFile(path, before));
-        const QString value = QLatin1Char('/') + QString(6000, QLatin1Char('a')) + QLatin1Char('/');
+        // Within one page, which the file may be rewritten in where it is.
+        const QString value = QLatin1Char('/') + QString(200, QLatin1Char('a')) + QLatin1Char('/');
 
         QString error;
         bool written = true;
@@ -159,7 +208,7 @@ private slots:
                 if (canWriteInto(dir.path()))
                     QSKIP("this user writes into read-only folders");
             }
-            const FileSizeLimit limit(4096);
+            const FileSizeLimit limit(128);
             QVERIFY(limit.isSet());
             written = IniFile::writeString(path, Section, Key, value, &error);
         }
@@ -171,6 +220,154 @@ private slots:
         // Without the limit the same value is written.
         QVERIFY(IniFile::writeString(path, Section, Key, value));
         QCOMPARE(IniFile::readString(path, Section, Key, QString()), value);
+    }
+
+    // A save killed after writing its new text and before putting it in place leaves it in a
+    // temporary of the name that creation and backup use. The file keeps the old settings, and
+    // the next read or save of it removes that temporary: never one that a save running now
+    // holds, nor another file.
+    void killedSaveLeavesNoTemporary_data()
+    {
+        QTest::addColumn<bool>("laterSave");  // else a later read
+        QTest::newRow("a later read") << false;
+        QTest::newRow("a later save") << true;
+    }
+    void killedSaveLeavesNoTemporary()
+    {
+        QFETCH(bool, laterSave);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before("[Genel]\r\nYedekKlasor=/eski/\r\n");
+        QVERIFY(writeFile(path, before));
+
+        QProcess killed;
+        killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-killed-at-placing"), path});
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(readFile(path), before);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("Ayarlar.ini"));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Ayarlar\\.ini\\.[0-9a-f]{16}\\.yeni$")).match(left[0]).hasMatch(),
+                 qPrintable(left[0]));
+        QCOMPARE(readFile(dir.filePath(left[0])), QByteArray("[Genel]\r\nYedekKlasor=/yeni/\r\n"));
+
+        const QStringList kept{"Ayarlar.ini.a1b2c3d4e5f60718.yeni",  // held below
+                               "Ayarlar.ini.bak", "Ayarlar.ini.0123456789ABCDEF.yeni",
+                               "Ayarlar.ini.0123456789abcdef.yeni.txt", "Malvoran.mdb.0123456789abcdef.yeni"};
+        for (const QString &name : kept)
+            QVERIFY(writeFile(dir.filePath(name), "x"));
+        const MakerLock saving(dir.filePath(kept[0]));
+        QVERIFY(saving.held());
+
+        if (laterSave)
+            QVERIFY(IniFile::writeString(path, Section, Key, QStringLiteral("/sonra/")));
+        else
+            QCOMPARE(IniFile::readString(path, Section, Key, QString()), QStringLiteral("/eski/"));
+
+        QStringList expected = kept + QStringList{"Ayarlar.ini"};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QCOMPARE(IniFile::readString(path, Section, Key, QString()),
+                 laterSave ? QStringLiteral("/sonra/") : QStringLiteral("/eski/"));
+    }
+
+    // A save through a symbolic link changes the file the link names; the link stays.
+    void linkKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gercek")));
+        const QString real = dir.filePath(QStringLiteral("gercek/Ayarlar.ini"));
+        const QString link = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(real, "[Genel]\r\nYedekKlasor=/eski/\r\n"));
+        QVERIFY(QFile::link(real, link));
+
+        QVERIFY(IniFile::writeString(link, Section, Key, QStringLiteral("/a/")));
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(real), QByteArray("[Genel]\r\nYedekKlasor=/a/\r\n"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("gercek"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Ayarlar.ini"});
+    }
+
+    // In a folder that takes no new file the file is rewritten where it is. A kill stops a write
+    // only at a boundary between pages of the file's cache: a child whose files may not grow past
+    // such a boundary is killed where its write reaches it, the new text written up to there.
+    // What the file then holds is the old settings or the new ones; a change that a kill could
+    // tear (one reaching over more than one page) is refused with its reason, the file untouched.
+    void inPlaceRewriteOfALargeFileKilled_data()
+    {
+        QTest::addColumn<int>("changed");      // the key whose value changes
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("limit");      // where the child dies; 0: nowhere
+        QTest::addColumn<QString>("outcome");   // "old" (killed), "new" or "refused"
+        const int last = LargeFileKeys - 1;
+        const QByteArray shorter = "deger yeni";  // 3 bytes shorter than the old values
+        const struct {
+            const char *name;
+            int changed;
+            QByteArray value;
+            qint64 limit;
+            const char *outcome;
+        } cases[] = {
+            {"first key, killed at 4096", 0, largeFileValue(0) + " yeni", 4096, "refused"},
+            {"first key, killed at 8192", 0, largeFileValue(0) + " yeni", 8192, "refused"},
+            {"first key, killed at 131072", 0, largeFileValue(0) + " yeni", 131072, "refused"},
+            {"first key shorter, killed at 131072", 0, shorter, 131072, "refused"},
+            {"first key, not killed", 0, largeFileValue(0) + " yeni", 0, "refused"},
+            {"middle key, killed at 131072", LargeFileKeys / 2, largeFileValue(LargeFileKeys / 2) + " yeni", 131072,
+             "refused"},
+            {"last key, killed at 131072", last, largeFileValue(last) + " yeni", 131072, "old"},
+            {"last key, killed at its page", last, largeFileValue(last) + " yeni", 200704, "old"},
+            {"last key, not killed", last, largeFileValue(last) + " yeni", 0, "new"},
+            {"last key shorter, not killed", last, shorter, 0, "new"},
+        };
+        for (const auto &c : cases)
+            QTest::newRow(c.name) << c.changed << c.value << c.limit << QString::fromLatin1(c.outcome);
+    }
+    void inPlaceRewriteOfALargeFileKilled()
+    {
+        QFETCH(int, changed);
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, limit);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before = largeFile();
+        const QByteArray after = largeFile(changed, value);
+        QVERIFY(before.size() > 200 * 1000 && before.size() <= 200 * 1024 && after.size() <= 200 * 1024);
+        QVERIFY(writeFile(path, before));
+
+        QProcess child;
+        {
+            const ClosedFolder closed(dir.path());
+            if (canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--save-in-place"),
+                         QStringList{path, largeFileKey(changed), QString::fromLatin1(value), QString::number(limit)}
+                             .join(QLatin1Char('\n'))});
+            QVERIFY(child.waitForFinished(60000));
+        }
+        const QByteArray file = readFile(path);
+        const QByteArray said = child.readAllStandardOutput();
+        if (outcome == QLatin1String("old")) {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QVERIFY(holdsSettings(file, before));
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            if (outcome == QLatin1String("new")) {
+                QCOMPARE(said, QByteArray("1\n"));
+                QVERIFY(file == after);
+            } else {
+                QCOMPARE(QString::fromUtf8(said),
+                         QStringLiteral("0\nAyarlar.ini dosyasının klasörüne yeni dosya yazılamıyor ve dosya, yerinde "
+                                        "yazılırken kesilirse bozulabilecek kadar büyük; dosya değiştirilmedi.\n"));
+                QVERIFY(file == before);
+            }
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
     }
 
     // A value with a line break cannot be written in ini syntax: nothing is written.
@@ -199,5 +396,47 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIniFile)
+// Run as its own process by a test: saves a new value into the file at `path` and is killed
+// where the new text is to take the file's place.
+static int saveKilledAtPlacing(const QString &path)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    g_killAtPlacing = true;
+    IniFile::writeString(path, Section, Key, QStringLiteral("/yeni/"));
+    return 2;  // not reached
+}
+
+// Run as its own process by a test, in a folder made read-only: held to file permissions as an
+// ordinary user, saves a key's value ("path\nkey\nvalue\nlimit") with no file allowed to grow
+// past `limit` bytes (0: no limit), dying where a write reaches it. Writes "1" when the save
+// succeeded, else "0" and the reason.
+static int saveInPlace(const QString &request)
+{
+    const QStringList parts = request.split(QLatin1Char('\n'));
+    if (parts.size() != 4)
+        return 2;
+    const PermissionsHeld asUser;
+    if (canWriteInto(QFileInfo(parts[0]).path()))
+        return 3;  // the save would not be in place
+    if (const qint64 limit = parts[3].toLongLong()) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    QString error;
+    const bool saved = IniFile::writeString(parts[0], Section, parts[1], parts[2], &error);
+    std::printf("%d\n%s", saved ? 1 : 0, saved ? "" : qPrintable(error + QLatin1Char('\n')));
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return testMainWithChildren<TestIniFile>(
+        argc, argv, {{"--save-killed-at-placing", saveKilledAtPlacing}, {"--save-in-place", saveInPlace}});
+}
 #include "tst_inifile.moc"
