@@ -1,12 +1,13 @@
 #include "platform/IniFile.h"
 
+#include "platform/SystemReason.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -109,7 +110,7 @@ bool writeAll(QFileDevice &file, const QByteArray &data, QString *reason)
     for (qint64 written = 0; written < data.size();) {
         const qint64 w = file.write(data.constData() + written, data.size() - written);
         if (w <= 0) {
-            *reason = file.errorString();
+            *reason = SystemReason::of(file);
             return false;
         }
         written += w;
@@ -123,7 +124,7 @@ bool syncToDisk(QFileDevice &file, QString *reason)
 {
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        *reason = SystemReason::text(errno);
         return false;
     }
 #else
@@ -143,7 +144,7 @@ bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
+        *reason = SystemReason::of(file);
         return false;
     }
     const QByteArray old = file.readAll();
@@ -180,12 +181,12 @@ bool replaceContents(const QString &path, const QByteArray &data, QString *error
         if (writeAll(out, data, &reason) && syncToDisk(out, &reason)) {
             if (out.commit())
                 return true;
-            reason = out.errorString();
+            reason = SystemReason::of(out);
         } else {
             out.cancelWriting();
         }
     } else {
-        reason = out.errorString();
+        reason = SystemReason::of(out);
         // A folder that takes no new file, holding a file we may write.
         if (QFileInfo::exists(path) && rewriteInPlace(path, data, &reason))
             return true;
@@ -232,13 +233,13 @@ bool writeString(const QString &path, const QString &section, const QString &key
         return fail(QStringLiteral("Değer satır sonu içeremez."));
 
     if (QFileInfo(path).isDir())
-        return fail(QString::fromLocal8Bit(std::strerror(EISDIR)));
+        return fail(SystemReason::text(EISDIR));
     IniText text;
     QFile existing(path);
     if (existing.exists()) {
         // A file we cannot read is left alone: rewriting it would lose its other settings.
         if (!existing.open(QIODevice::ReadOnly))
-            return fail(existing.errorString());
+            return fail(SystemReason::of(existing));
         text = splitLines(existing.readAll());
         existing.close();
     }

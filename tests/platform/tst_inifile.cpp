@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -165,7 +163,7 @@ private slots:
         }
 
         QVERIFY(!written);
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(error, QStringLiteral("Dosya çok büyük"));
         QCOMPARE(readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
         // Without the limit the same value is written.
