@@ -325,32 +325,35 @@ private slots:
         QCOMPARE(logLines(db.folder()).size(), 1);
     }
 
-    // A backup folder that takes no new file: nothing is left in it, and the log's line gives
-    // the reason in Turkish where the system words it in English (the C locale).
+    // A backup folder that takes no new file, or cannot be made: nothing is left in it, and the
+    // log's line gives the reason in Turkish where the system words it in English (the C locale).
     void folderThatTakesNoFile_data()
     {
-        QTest::addColumn<bool>("readOnlyFileSystem");  // else a folder without write permission
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder without write permission") << false << "İzin reddedildi";
-        QTest::newRow("read-only file system") << true << "Salt okunur dosya sistemi";
+        QTest::newRow("folder without write permission") << "closed" << "İzin reddedildi";
+        QTest::newRow("read-only file system") << "read-only" << "Salt okunur dosya sistemi";
+        QTest::newRow("folder name too long") << "long" << "Dosya adı çok uzun";
     }
     void folderThatTakesNoFile()
     {
-        QFETCH(bool, readOnlyFileSystem);
+        QFETCH(QString, kind);
         QFETCH(QString, reason);
         const SystemMessagesInC english;
         TestDatabase db;
         std::unique_ptr<SmallFileSystem> disk;
         QString folder = base.filePath(QStringLiteral("salt-okunur"));
-        if (readOnlyFileSystem) {
+        if (kind == "read-only") {
             disk = std::make_unique<SmallFileSystem>(64);
             if (disk->path().isEmpty())
                 QSKIP(qPrintable(disk->why()));
             folder = disk->path();
             QVERIFY(disk->makeReadOnly());
-        } else {
+        } else if (kind == "closed") {
             QVERIFY(QDir().mkdir(folder));
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            folder = base.filePath(QString(300, QLatin1Char('y')));  // past a name's 255 bytes
         }
         const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), folder + QLatin1Char('/')));
