@@ -4,6 +4,7 @@
 #include "data/SqlTexts.h"
 #include "platform/IniFile.h"
 #include "platform/Seams.h"
+#include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -117,7 +117,7 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
         if (errno == EINTR)
             continue;
         if (copied || (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP))
-            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, SystemReason::text(errno));
         break;  // this pair of files takes no kernel copy
     }
 #endif
@@ -125,11 +125,11 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
+            return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, SystemReason::of(in));
         if (n == 0)
             return {};
         if (!writeAll(out, buffer.constData(), n))
-            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, out.errorString());
+            return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, SystemReason::of(out));
     }
 }
 
@@ -153,18 +153,18 @@ QString copyWhole(QFile &in, const QString &target)
             QFile::remove(making.path());
     });
     if (!out.open(making.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return failed(out.errorString());
+        return failed(SystemReason::of(out));
     out.setPermissions(in.permissions());
     const QString error = copyData(in, out, in.fileName(), target);
     if (!error.isEmpty())
         return error;
     if (!out.flush())
-        return failed(out.errorString());
+        return failed(SystemReason::of(out));
     // Takes the target's name, replacing a backup of the same second.
     std::error_code ec;
     std::filesystem::rename(fsPath(making.path()), fsPath(target), ec);
     if (ec)
-        return failed(QString::fromLocal8Bit(ec.message()));
+        return failed(SystemReason::of(ec));
     placed = true;
     return {};
 }
@@ -211,7 +211,7 @@ QString backup(const QString &programFolder)
     // file drops every lock this process holds on it.
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, in.errorString());
+        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, SystemReason::of(in));
     try {
         std::unique_ptr<Connection> own;
         Connection *reader = Module1::DbConnection.get();
@@ -273,7 +273,7 @@ QString CreateFolder(const QString &folder)
         std::filesystem::create_directory(fsPath(folder), ec);
     if (!ec && QFileInfo(folder).isDir())
         return {};
-    return ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("?");
+    return ec ? SystemReason::of(ec) : QStringLiteral("?");
 }
 
 void BackupDatabase(const QString &programFolder) noexcept

@@ -4,6 +4,7 @@
 #include "data/ValueSets.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
+#include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
 #include <QCoreApplication>
@@ -204,7 +205,7 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
     // Never over a file that appeared meanwhile (another instance made it): that one is used.
     QFile built(building);
     if (!built.rename(path)) {
-        const QString reason = built.errorString();
+        const QString reason = SystemReason::of(built);
         discard();
         if (!QFileInfo::exists(path))
             throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -112,7 +112,7 @@ bool writeAll(QFileDevice &file, const QByteArray &data, QString *reason)
     for (qint64 written = 0; written < data.size();) {
         const qint64 w = file.write(data.constData() + written, data.size() - written);
         if (w <= 0) {
-            *reason = file.errorString();
+            *reason = SystemReason::of(file);
             return false;
         }
         written += w;
@@ -126,7 +126,7 @@ bool syncToDisk(QFileDevice &file, QString *reason)
 {
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        *reason = SystemReason::text(errno);
         return false;
     }
 #else
@@ -160,7 +160,7 @@ bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
+        *reason = SystemReason::of(file);
         return false;
     }
     const QByteArray old = file.readAll();
@@ -220,7 +220,7 @@ bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, c
 {
     QFile out;
     if (!out.open(making.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
-        *reason = out.errorString();
+        *reason = SystemReason::of(out);
         return false;
     }
     if (existing.exists())
@@ -228,7 +228,7 @@ bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, c
     if (!writeAll(out, data, reason) || !syncToDisk(out, reason))
         return false;
     if (std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(place).constData()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        *reason = SystemReason::text(errno);
         return false;
     }
     return true;
@@ -302,14 +302,14 @@ bool writeString(const QString &path, const QString &section, const QString &key
         return fail(QStringLiteral("Değer satır sonu içeremez."));
 
     if (QFileInfo(path).isDir())
-        return fail(QString::fromLocal8Bit(std::strerror(EISDIR)));
+        return fail(SystemReason::text(EISDIR));
     removeStaleTemporaries(placeOf(path));
     IniText text;
     QFile existing(path);
     if (existing.exists()) {
         // A file we cannot read is left alone: rewriting it would lose its other settings.
         if (!existing.open(QIODevice::ReadOnly))
-            return fail(existing.errorString());
+            return fail(SystemReason::of(existing));
         text = splitLines(existing.readAll());
         existing.close();
     }

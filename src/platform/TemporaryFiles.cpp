@@ -1,11 +1,12 @@
 #include "platform/TemporaryFiles.h"
 
+#include "platform/SystemReason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -60,8 +61,9 @@ Making::Making(const QString &finalPath)
         const QByteArray name = QFile::encodeName(m_path);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
-            if (errno == EEXIST)
+            const int error = errno;
+            m_error = SystemReason::text(error);
+            if (error == EEXIST)
                 continue;
             return;
         }
@@ -74,7 +76,7 @@ Making::Making(const QString &finalPath)
             m_error.clear();
             return;
         }
-        m_error = QString::fromLocal8Bit(std::strerror(rc == 0 ? ENOENT : errno));
+        m_error = SystemReason::text(rc == 0 ? ENOENT : errno);
         ::close(fd);
     }
 #else

@@ -14,6 +14,7 @@
 #include "admin/Yedekleme.h"
 #include "admin/YedeklemeFrm.h"
 #include "ui/ColumnWidths.h"
+#include "ui/DatePicker.h"
 #include "ui/ExcelSheetWriter.h"
 #include "ui/FitLabel.h"
 #include "ui/FocusLineEdit.h"
@@ -112,10 +113,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
 
 QDateEdit *makeDatePicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto *d = NewDatePicker(parent, QString::fromLatin1(name));
     d->setMinimumWidth(120);
     return d;
 }

@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "ui/AmountBox.h"
+#include "ui/DatePicker.h"
 #include "ui/FocusLineEdit.h"
 #include "ui/PromptCombo.h"
 #include "ui/TypingLimit.h"
@@ -127,10 +128,7 @@ CekEklefrm::CekEklefrm(QWidget *parent)
     grid->addWidget(txtAciklama, row++, 0, 1, 2);
 
     auto picker = [&](const char *name) {
-        auto *d = new QDateEdit(frame);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        auto *d = NewDatePicker(frame, QString::fromLatin1(name));
         d->setFont(boldFont());
         return d;
     };

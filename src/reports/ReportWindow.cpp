@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "ui/ColumnWidths.h"
+#include "ui/DatePicker.h"
 #include "ui/PromptCombo.h"
 #include "ui/SheetExport.h"
 
@@ -356,10 +357,7 @@ QLabel *ReportWindow::addCaptionLabel(const QString &name, const QString &text, 
 
 QDateEdit *ReportWindow::addDatePicker(const QString &name, int left, int top, int width, int height)
 {
-    auto *picker = new QDateEdit(Picture1);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto *picker = NewDatePicker(Picture1, name);
     picker->setFont(tahoma(11.25, true));
     picker->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return picker;

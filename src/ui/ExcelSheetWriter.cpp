@@ -3,6 +3,7 @@
 #include "data/SqlTexts.h"
 #include "platform/Seams.h"
 #include "platform/StartUp.h"
+#include "platform/SystemReason.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,7 +124,7 @@ void ExcelSheetWriter::OpenSheet(const QString &baseName)
             m_path = path;
         } else if (!QFileInfo::exists(path) || n >= 10000) {
             throw ExportError(QStringLiteral("Geçici klasöre dosya yazılamıyor (%1): %2")
-                                  .arg(QDir::toNativeSeparators(tempDir), file.errorString()));
+                                  .arg(QDir::toNativeSeparators(tempDir), SystemReason::of(file)));
         }
     }
 

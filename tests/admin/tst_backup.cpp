@@ -15,11 +15,9 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <cstdio>
-#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -327,21 +325,48 @@ private slots:
         QCOMPARE(logLines(db.folder()).size(), 1);
     }
 
-    void folderWithoutWritePermission()
+    // A backup folder that takes no new file, or cannot be made: nothing is left in it, and the
+    // log's line gives the reason in Turkish where the system words it in English (the C locale).
+    void folderThatTakesNoFile_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder without write permission") << "closed" << "İzin reddedildi";
+        QTest::newRow("read-only file system") << "read-only" << "Salt okunur dosya sistemi";
+        QTest::newRow("folder name too long") << "long" << "Dosya adı çok uzun";
+    }
+    void folderThatTakesNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const SystemMessagesInC english;
         TestDatabase db;
-        const QString folder = base.filePath(QStringLiteral("salt-okunur"));
-        QVERIFY(QDir().mkdir(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        std::unique_ptr<SmallFileSystem> disk;
+        QString folder = base.filePath(QStringLiteral("salt-okunur"));
+        if (kind == "read-only") {
+            disk = std::make_unique<SmallFileSystem>(64);
+            if (disk->path().isEmpty())
+                QSKIP(qPrintable(disk->why()));
+            folder = disk->path();
+            QVERIFY(disk->makeReadOnly());
+        } else if (kind == "closed") {
+            QVERIFY(QDir().mkdir(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            folder = base.filePath(QString(300, QLatin1Char('y')));  // past a name's 255 bytes
+        }
         const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-        if (canWriteInto(folder))
-            QSKIP("this user writes into read-only folders (root)");
         QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), folder + QLatin1Char('/')));
 
-        Yedekleme::BackupDatabase(db.folder());
+        {
+            const PermissionsHeld held;
+            Yedekleme::BackupDatabase(db.folder());
+        }
 
         QCOMPARE(filesBelow(folder), QStringList());
-        QCOMPARE(logLines(db.folder()).size(), 1);
+        const QList<QByteArray> lines = logLines(db.folder());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QString::fromUtf8(lines[0]).contains(reason), lines[0].constData());
     }
 
     // Another client of the file in the middle of a write: the copy is a committed state that
@@ -393,7 +418,7 @@ private slots:
         QCOMPARE(chequeNumbers(copy), (QStringList{"E-1", "E-2"}));
     }
 
-    // A copy that cannot be written is logged with the system's own words for why, whether
+    // A copy that cannot be written is logged with the system's reason, whether
     // the kernel copies the file or the bytes go through a buffer (another file system).
     void failedWriteNamesItsCause_data()
     {
@@ -423,7 +448,7 @@ private slots:
         QCOMPARE(filesBelow(folder), QStringList());
         const QList<QByteArray> lines = logLines(db.folder());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(std::strerror(EFBIG)) && !lines[0].contains("Unknown error"), lines[0].constData());
+        QVERIFY2(lines[0].contains("Dosya çok büyük"), lines[0].constData());
     }
 
     // A backup killed while it copies leaves its copy under a temporary name; the next backup

@@ -21,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
 
 Q_DECLARE_METATYPE(MsgAnswer)
 
@@ -270,7 +268,7 @@ private slots:
         QTest::addColumn<bool>("fileIsAFolder");
         QTest::addColumn<QString>("picked");  // below {base}, made beforehand
         QTest::addColumn<QString>("reason");
-        QTest::newRow("Ayarlar.ini is a folder") << true << "var" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("Ayarlar.ini is a folder") << true << "var" << "Bir klasör, dosya değil";
         QTest::newRow("a line break in the folder's name") << false << "iki\nsatır" << "Değer satır sonu içeremez.";
     }
     void settingNotWritten()
@@ -296,18 +294,19 @@ private slots:
 
     // A save that cannot write the whole file, on a full file system or past the size a file
     // may have: the old Ayarlar.ini stays whole, nothing is left beside it, the window says
-    // why in the system's words and stays open; the next opening shows the old folder.
+    // why and stays open; the next opening shows the old folder.
     void settingOnAFullDisk_data()
     {
         QTest::addColumn<bool>("fullFileSystem");  // else a file size limit
-        QTest::addColumn<int>("error");
-        QTest::newRow("full file system") << true << ENOSPC;
-        QTest::newRow("file size limit") << false << EFBIG;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full file system") << true << "Aygıtta boş yer kalmadı";
+        QTest::newRow("file size limit") << false << "Dosya çok büyük";
     }
     void settingOnAFullDisk()
     {
         QFETCH(bool, fullFileSystem);
-        QFETCH(int, error);
+        QFETCH(QString, reason);
+        const SystemMessagesInC english;
         std::unique_ptr<SmallFileSystem> disk;
         QString programFolder = program.path();
         if (fullFileSystem) {
@@ -337,7 +336,7 @@ private slots:
         limit.reset();
 
         QVERIFY(stillOpen);
-        QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\n" + QString::fromLocal8Bit(std::strerror(error))});
+        QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\n" + reason});
         QCOMPARE(readFile(ini), before);
         QStringList expectedFiles{QStringLiteral("Ayarlar.ini")};
         if (fullFileSystem)
@@ -346,6 +345,61 @@ private slots:
         QString shown;
         open([&](QDialog *d) { shown = boxText(d); });
         QCOMPARE(shown, base.filePath(QStringLiteral("eski")) + QLatin1Char('/'));
+    }
+
+    // A folder that takes no writing: the reason shows in Turkish where the system words it in
+    // English (the C locale, Debian's default); the old Ayarlar.ini stays as it was.
+    void settingInAReadOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("readOnlyFileSystem");  // else a folder without write permission
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file system") << true << "Salt okunur dosya sistemi";
+        QTest::newRow("folder without write permission") << false << "İzin reddedildi";
+    }
+    void settingInAReadOnlyFolder()
+    {
+        QFETCH(bool, readOnlyFileSystem);
+        QFETCH(QString, reason);
+        const SystemMessagesInC english;
+        StartUp::LoadQtTranslation();  // as the program's start does
+        std::unique_ptr<SmallFileSystem> disk;
+        QTemporaryDir closedFolder;
+        QString programFolder = closedFolder.path();
+        QByteArray before;  // null: no Ayarlar.ini
+        if (readOnlyFileSystem) {
+            disk = std::make_unique<SmallFileSystem>(64);
+            if (disk->path().isEmpty())
+                QSKIP(qPrintable(disk->why()));
+            programFolder = disk->path();
+            before = "[Genel]\r\nYedekKlasor=" + base.filePath(QStringLiteral("eski")).toUtf8() + "/\r\n";
+            QVERIFY(writeFile(QDir(programFolder).filePath(QStringLiteral("Ayarlar.ini")), before));
+            QVERIFY(disk->makeReadOnly());
+        } else {
+            QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        Module1::SetProgramFolder(programFolder);
+        const auto restore = qScopeGuard([&] {
+            Module1::SetProgramFolder(program.path());
+            QFile::setPermissions(closedFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        QVERIFY(QDir(base.path()).mkdir(QStringLiteral("yeni")));
+        chooserAnswers << base.filePath(QStringLiteral("yeni"));
+
+        bool stillOpen = false;
+        {
+            const PermissionsHeld held;
+            stillOpen = open([&](QDialog *d) {
+                click(d, "cmdKlasorSec");
+                click(d, "cmdKaydet");
+            });
+        }
+
+        QVERIFY(stillOpen);
+        QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\n" + reason});
+        const QString ini = QDir(programFolder).filePath(QStringLiteral("Ayarlar.ini"));
+        QCOMPARE(QFileInfo::exists(ini), !before.isNull());
+        if (!before.isNull())
+            QCOMPARE(readFile(ini), before);
     }
 
     // The chooser opens at the box's folder with its title; a cancelled choice keeps the

@@ -176,14 +176,36 @@ private slots:
         QCOMPARE(after.readAll(), bytes);
     }
 
-    void unreadableFolderEndsTheProgram()
+    // A program folder where no file can be made: the program ends with the reason, in Turkish
+    // where the system words it in English (the C locale).
+    void unusableFolderEndsTheProgram_data()
     {
+        QTest::addColumn<bool>("readOnlyFileSystem");  // else a folder that does not exist
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder does not exist") << false << "Böyle bir dosya ya da klasör yok";
+        QTest::newRow("read-only file system") << true << "Salt okunur dosya sistemi";
+    }
+    void unusableFolderEndsTheProgram()
+    {
+        QFETCH(bool, readOnlyFileSystem);
+        QFETCH(QString, reason);
+        const SystemMessagesInC english;
         QTemporaryDir dir;
-        Module1::SetProgramFolder(dir.filePath(QStringLiteral("yok/alt")));  // a folder that does not exist
+        std::unique_ptr<SmallFileSystem> disk;
+        if (readOnlyFileSystem) {
+            disk = std::make_unique<SmallFileSystem>(64);
+            if (disk->path().isEmpty())
+                QSKIP(qPrintable(disk->why()));
+            QVERIFY(disk->makeReadOnly());
+            Module1::SetProgramFolder(disk->path());
+        } else {
+            Module1::SetProgramFolder(dir.filePath(QStringLiteral("yok/alt")));
+        }
         FakeMessages boxes;
         QVERIFY(!Module1::OpenConnection());
         QCOMPARE(ended, 1);
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")));
+        QVERIFY2(boxes.lastText().endsWith(reason), qPrintable(boxes.lastText()));
     }
 
     void refusedFirstPasswordLeavesNoFile()

@@ -214,7 +214,7 @@ private slots:
         }
 
         QVERIFY(!written);
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(error, QStringLiteral("Dosya çok büyük"));
         QCOMPARE(readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
         // Without the limit the same value is written.

@@ -18,6 +18,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
@@ -279,6 +280,23 @@ bool SmallFileSystem::fill()
     const bool full = errno == ENOSPC;
     ::close(fd);
     return full;
+}
+
+bool SmallFileSystem::makeReadOnly()
+{
+    return m_mounted
+        && ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+SystemMessagesInC::SystemMessagesInC()
+    : m_before(std::setlocale(LC_MESSAGES, nullptr))
+{
+    std::setlocale(LC_MESSAGES, "C");
+}
+
+SystemMessagesInC::~SystemMessagesInC()
+{
+    std::setlocale(LC_MESSAGES, m_before.constData());
 }
 
 MakerLock::MakerLock(const QString &path)

@@ -161,11 +161,26 @@ public:
     QString why() const { return m_why; }
     // Fills it up: a file grows until the system refuses. Whether it refused with ENOSPC.
     bool fill();
+    // Mounts it again read-only: what is in it stays readable, and every write fails with EROFS.
+    bool makeReadOnly();
 
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
     QString m_why;
+};
+
+// While it lives the C library words its messages (strerror) as under the C locale, Debian's
+// default: in English, whatever locale the test runs under.
+class SystemMessagesInC {
+public:
+    SystemMessagesInC();
+    ~SystemMessagesInC();
+    SystemMessagesInC(const SystemMessagesInC &) = delete;
+    SystemMessagesInC &operator=(const SystemMessagesInC &) = delete;
+
+private:
+    QByteArray m_before;
 };
 
 // Counts the events of one type that reach `watched`, while `counting` (when given) says so.

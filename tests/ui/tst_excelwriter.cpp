@@ -551,27 +551,31 @@ void TestExcelWriter::abandonLeavesNothing()
 void TestExcelWriter::unusableTempFolder_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("folder without write permission") << "readonly";
-    QTest::newRow("read-only file system") << "proc";
-    QTest::newRow("folder does not exist") << "missing";
+    QTest::addColumn<QString>("reason");  // the system's, in Turkish under the C locale too
+    QTest::newRow("folder without write permission") << "readonly" << "İzin reddedildi";
+    QTest::newRow("read-only file system") << "rofs" << "Salt okunur dosya sistemi";
+    QTest::newRow("/proc takes no new file") << "proc" << "Böyle bir dosya ya da klasör yok";
+    QTest::newRow("folder does not exist") << "missing" << "";
 }
 
 void TestExcelWriter::unusableTempFolder()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const SystemMessagesInC english;
     QString folder;
+    std::unique_ptr<SmallFileSystem> disk;
     if (kind == "readonly") {
         folder = m_tmp->filePath("kilitli");
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                                   | QFile::ReadOther | QFile::ExeOther));
-        QFile probe(folder + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("running as root: a folder without write permission still takes files");
-        }
+    } else if (kind == "rofs") {
+        disk = std::make_unique<SmallFileSystem>(64);
+        if (disk->path().isEmpty())
+            QSKIP(qPrintable(disk->why()));
+        folder = disk->path();
+        QVERIFY(disk->makeReadOnly());
     } else if (kind == "proc") {
         folder = QStringLiteral("/proc");
     } else {
@@ -581,14 +585,18 @@ void TestExcelWriter::unusableTempFolder()
 
     ExcelSheetWriter writer;
     QString description;
-    try {
-        writer.OpenSheet(QStringLiteral("Cek_Listesi"));
-    } catch (const ExportError &e) {
-        description = e.description();
+    {
+        const PermissionsHeld held;
+        try {
+            writer.OpenSheet(QStringLiteral("Cek_Listesi"));
+        } catch (const ExportError &e) {
+            description = e.description();
+        }
     }
     writer.Abandon();
     QVERIFY2(description.startsWith(QStringLiteral("Geçici klasör")), qPrintable(description));
-    QVERIFY(description.contains(kind == "proc" ? QStringLiteral("/proc") : QStringLiteral("yok")) || kind == "readonly");
+    QVERIFY2(description.contains(folder), qPrintable(description));
+    QVERIFY2(description.endsWith(reason), qPrintable(description));
     if (kind == "readonly") {
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
