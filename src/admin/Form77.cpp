@@ -1,5 +1,6 @@
 #include "admin/Form77.h"
 
+#include "data/TextCut.h"
 #include "login/GirisFrm.h"
 #include "platform/Seams.h"
 #include "ui/ButtonStyle.h"
@@ -59,7 +60,7 @@ QFont font(qreal pixels, bool bold)
 // The board behind everything, designed at 1365 x 768: the program's main window at work
 // and what it does. Its top 100 rows and the strips under the emblem, the QR code and the
 // button are covered in the window.
-void drawBoard(QPainter &p)
+void drawBoard(QPainter &p, bool withCode)
 {
     QLinearGradient sky(0, 0, 1365, 768);
     sky.setColorAt(0, Navy);
@@ -192,10 +193,12 @@ void drawBoard(QPainter &p)
         p.setPen(Qt::white);
         p.drawText(QRectF(806, top, 296, 32), Qt::AlignLeft | Qt::AlignVCenter, points[i]);
     }
-    p.setFont(font(16, true));
-    p.setPen(QColor(255, 255, 255, 230));
-    p.drawText(QRectF(1112, 470, 232, 56), Qt::AlignCenter | Qt::TextWordWrap,
-               QStringLiteral("İnternet sitemiz için kodu okutun"));
+    if (withCode) {
+        p.setFont(font(16, true));
+        p.setPen(QColor(255, 255, 255, 230));
+        p.drawText(QRectF(1112, 470, 232, 56), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("İnternet sitemiz için kodu okutun"));
+    }
 }
 
 // The emblem of domestic production, designed at 900 x 387: a red ribbon with a star.
@@ -235,36 +238,56 @@ void drawEmblem(QPainter &p)
     p.drawText(QRectF(344, 300, 530, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Türkiye'de geliştirildi"));
 }
 
-// An address as a browser is handed it: the host in punycode, the path and query
-// percent-encoded. Plain ASCII, which every QR reader decodes alike; raw UTF-8 carries no
-// marker and readers guess another encoding. A text that is no address goes as it is.
-QByteArray qrAddress(const QString &address)
-{
-    const QUrl url(address);
-    return url.isValid() ? url.toEncoded() : address.toUtf8();
-}
+// The smallest module, in the window's pixels: about half a millimetre on a screen of 96 dots
+// an inch, which a phone camera reads from a hand's breadth away. Modules of one pixel blur
+// into the screen's grid and are not read.
+constexpr int MinimumModule = 2;
 
-// The QR code of `address` on white, `side` pixels square, in whole pixels a module with the
-// quiet zone of four modules around it, so a reader takes it as it is shown. Empty when
-// the text cannot be encoded.
-QPixmap qrPicture(const QString &address, int side)
+// The QR code of `text` on white, `side` pixels square at `dpr`: whole device pixels a module,
+// the quiet zone of four modules around the code, and the largest modules the picture holds.
+// Of the error-correction levels that give modules that large, the strongest: on a screen
+// nothing soils the code, so size comes first. Null when modules of MinimumModule pixels find
+// no room.
+QPixmap qrPicture(const QByteArray &text, int side, qreal dpr)
 {
-    const QByteArray text = qrAddress(address);
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
-    if (!code)
+    using Code = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
+    const int pixels = qRound(side * dpr);
+    Code code(nullptr, &QRcode_free);
+    int module = 0;
+    for (const QRecLevel level : {QR_ECLEVEL_H, QR_ECLEVEL_Q, QR_ECLEVEL_M, QR_ECLEVEL_L}) {
+        Code candidate(QRcode_encodeString8bit(text.constData(), 0, level), &QRcode_free);
+        const int fits = candidate ? pixels / (candidate->width + 8) : 0;
+        if (fits > module) {
+            code = std::move(candidate);
+            module = fits;
+        }
+    }
+    if (!code || module < std::ceil(MinimumModule * dpr))
         return {};
-    const int modules = code->width + 8;
-    const int module = qMax(1, side / modules);
-    const int offset = (side - modules * module) / 2 + 4 * module;
-    QImage image(side, side, QImage::Format_RGB32);
+    const int offset = (pixels - (code->width + 8) * module) / 2 + 4 * module;
+    QImage image(pixels, pixels, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     for (int y = 0; y < code->width; ++y)
         for (int x = 0; x < code->width; ++x)
             if (code->data[y * code->width + x] & 1)
                 p.fillRect(offset + x * module, offset + y * module, module, module, Qt::black);
+    p.end();
+    image.setDevicePixelRatio(dpr);
     return QPixmap::fromImage(image);
+}
+
+// The address for reading in a tool tip: lines of at most 80 characters, so that an address of
+// any length stays on the screen.
+QString readableAddress(const QString &address)
+{
+    QStringList lines;
+    for (QString rest = address; !rest.isEmpty();) {
+        const QString line = TextCut::firstCharacters(rest, 80);
+        lines << line.toHtmlEscaped();
+        rest.remove(0, line.size());
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 } // namespace
@@ -282,16 +305,30 @@ Form77::Form77(QWidget *parent)
     ignoreEscape(this);
     const qreal dpr = devicePixelRatioF();
 
+    const int qrSide = twips(1950);
+    const QPixmap code = qrPicture(HomePageUrl().toEncoded(), qrSide, dpr);
+
     // The board reaches above the window's top so that its own top edge stays out of sight.
     QLabel *board = pictureLabel(this, "aicAlphaImage3", QRect(0, twips(-900), twips(12285), twips(6915)));
-    board->setPixmap(drawPicture(board->size(), dpr, QSizeF(1365, 768), drawBoard));
+    board->setPixmap(drawPicture(board->size(), dpr, QSizeF(1365, 768),
+                                 [withCode = !code.isNull()](QPainter &p) { drawBoard(p, withCode); }));
 
     QLabel *emblem = pictureLabel(this, "aicAlphaImage2", QRect(twips(9210), twips(120), twips(2820), twips(1215)));
     emblem->setPixmap(drawPicture(emblem->size(), dpr, QSizeF(900, 387), drawEmblem));
 
-    QLabel *qr = pictureLabel(this, "aicAlphaImage1", QRect(twips(10080), twips(3870), twips(1950), twips(1950)));
-    qr->setPixmap(qrPicture(HomePageAddress(), qr->width()));
-    qr->setToolTip(HomePageAddress());
+    QLabel *qr = pictureLabel(this, "aicAlphaImage1", QRect(twips(10080), twips(3870), qrSide, qrSide));
+    if (code.isNull()) {
+        // The address stays readable in the tool tip, and "Anasayfa" opens it all the same.
+        qr->setText(QStringLiteral("Adres, QR kodu için çok uzun."));
+        qr->setFont(::font(13, true));
+        qr->setAlignment(Qt::AlignCenter);
+        qr->setWordWrap(true);
+        qr->setMargin(8);
+        qr->setStyleSheet(QStringLiteral("QLabel { background: white; color: rgb(24, 34, 74); }"));
+    } else {
+        qr->setPixmap(code);
+    }
+    qr->setToolTip(readableAddress(HomePageAddress()));
 
     auto *button = new QPushButton(QStringLiteral("Anasayfa"), this);
     button->setObjectName(QStringLiteral("MyButton1"));

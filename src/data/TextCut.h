@@ -1,12 +1,14 @@
 #pragma once
-// Lengths and cuts of texts in characters as the user sees them: a character made of two
-// UTF-16 units (a surrogate pair, as most emoji are) counts once and is never cut in two.
+// Lengths and cuts of texts in characters as the reader sees them (grapheme clusters): a flag,
+// an emoji with its skin tone, a joined family, a keycap or a letter with a combining accent
+// counts once and is never cut in two. The excerpts, the export's cut and the typing limits
+// all count this way.
 
 #include <QString>
 
 namespace TextCut {
 
-// The characters of the text; a unit of a broken pair counts as one.
+// The characters of the text.
 int characters(const QString &text);
 // The text's first n characters.
 QString firstCharacters(const QString &text, int n);

@@ -56,9 +56,27 @@ QString HomePageAddress()
     return env.isEmpty() ? QStringLiteral(MALVORAN_HOME_PAGE_DEFAULT) : QString::fromUtf8(env);
 }
 
+QUrl HomePageUrl()
+{
+    QUrl url = QUrl::fromUserInput(HomePageAddress());
+    // A mail address's domain lies in the path, which QUrl percent-encodes; mail programs and
+    // QR readers take it as a host name, in punycode.
+    if (url.scheme() == QLatin1String("mailto")) {
+        QStringList recipients = url.path(QUrl::PrettyDecoded).split(QLatin1Char(','));
+        for (QString &recipient : recipients) {
+            const qsizetype at = recipient.lastIndexOf(QLatin1Char('@'));
+            const QByteArray domain = at < 0 ? QByteArray() : QUrl::toAce(recipient.mid(at + 1));
+            if (!domain.isEmpty())
+                recipient = recipient.left(at + 1) + QString::fromLatin1(domain);
+        }
+        url.setPath(recipients.join(QLatin1Char(',')), QUrl::TolerantMode);
+    }
+    return url;
+}
+
 void OpenHomePage()
 {
-    Desktop::launch(HomePageAddress());
+    Desktop::launch(HomePageUrl().toString(QUrl::FullyEncoded));
 }
 
 GirisFrm::GirisFrm(QWidget *parent)

@@ -3,6 +3,7 @@
 // on-screen keypad, and records the logged-in user.
 
 #include <QDialog>
+#include <QUrl>
 
 class QComboBox;
 class QLineEdit;
@@ -34,5 +35,9 @@ private:
 
 // The vendor's home-page address: MALVORAN_HOME_PAGE from the environment, else the build's value.
 QString HomePageAddress();
+// The home page as the browser is handed it and as its QR code holds it: the address read as a
+// browser reads what is typed into it ("www.örnek.com.tr" is an http address), with every host
+// and mail domain in punycode.
+QUrl HomePageUrl();
 // Opens the vendor's home page with the desktop; nothing waits for it and its result is not used.
 void OpenHomePage();

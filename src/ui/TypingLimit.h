@@ -2,7 +2,7 @@
 // The most characters the user may type or paste into a line edit. Unlike QLineEdit's
 // maximum length it holds for the user's edits alone: a text the program writes (a value
 // loaded for editing) shows and saves whole. An edit that would pass the limit is refused,
-// never cut, and a character made of two UTF-16 units counts once (TextCut::characters).
+// never cut, and a character counts once as the reader sees it (TextCut::characters).
 
 #include <QPointer>
 #include <QString>

@@ -4,13 +4,18 @@
 #include "admin/Form77.h"
 #include "platform/Seams.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
-#include <QUrl>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -35,7 +40,11 @@ private slots:
             return true;
         });
     }
-    void init() { opened.clear(); }
+    void init()
+    {
+        opened.clear();
+        qunsetenv("MALVORAN_HOME_PAGE");
+    }
     void cleanup() { resetModal(); }
     void cleanupTestCase()
     {
@@ -43,32 +52,60 @@ private slots:
         qunsetenv("MALVORAN_HOME_PAGE");
     }
 
-    // What is shown where the QR code stands decodes to the home-page address as a browser is
-    // handed it: plain ASCII, the host in punycode and the rest percent-encoded, so that no
-    // reader has to guess the encoding of its bytes.
+    // What is shown where the QR code stands, as an independent decoder reads it from the
+    // window's picture: the home page as the browser is handed it, in plain ASCII with the host
+    // or mail domain in punycode and the rest percent-encoded, so that no reader has to guess
+    // the encoding of its bytes. The code sits whole in its picture with its quiet zone, in
+    // modules of at least 2 pixels that a camera reads; an address too long for that is said
+    // to be so, and stays readable whole in the tool tip. "Anasayfa" hands the browser the
+    // same address.
     void qrCodeHoldsTheHomePage_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("decoded");
-        QTest::newRow("short") << "https://tavrol.example.com/" << "https://tavrol.example.com/";
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<bool>("coded");
+        QTest::newRow("short") << "https://tavrol.example.com/" << "https://tavrol.example.com/" << true;
         QTest::newRow("Turkish host and path") << "https://örnek.com.tr/İletişim"
-                                               << "https://xn--rnek-4qa.com.tr/%C4%B0leti%C5%9Fim";
+                                               << "https://xn--rnek-4qa.com.tr/%C4%B0leti%C5%9Fim" << true;
         QTest::newRow("path, query and Turkish letters")
             << "https://www.tavrol-yazilim.example.com.tr/urunler/malvoran/iletisim?kaynak=program&dil=tr&ad=Çağrı"
             << "https://www.tavrol-yazilim.example.com.tr/urunler/malvoran/iletisim?kaynak=program&dil=tr&ad="
-               "%C3%87a%C4%9Fr%C4%B1";
+               "%C3%87a%C4%9Fr%C4%B1"
+            << true;
+        QTest::newRow("no scheme") << "www.örnek.com.tr/İletişim" << "http://www.xn--rnek-4qa.com.tr/%C4%B0leti%C5%9Fim"
+                                   << true;
+        QTest::newRow("mail address") << "mailto:destek@örnek.com.tr" << "mailto:destek@xn--rnek-4qa.com.tr" << true;
+        for (const int length : {200, 260})
+            QTest::addRow("%d characters", length) << addressOf(length) << addressOf(length) << true;
+        for (const int length : {300, 1000, 2000, 3000})
+            QTest::addRow("%d characters", length) << addressOf(length) << addressOf(length) << false;
     }
     void qrCodeHoldsTheHomePage()
     {
         QFETCH(QString, address);
-        QFETCH(QString, decoded);
+        QFETCH(QString, handed);
+        QFETCH(bool, coded);
         qputenv("MALVORAN_HOME_PAGE", address.toUtf8());
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("qr.png"));
+        QString message, tipText;
+        bool messageWhole = false, tipOnScreen = false;
         open([&](QDialog *d) {
             auto *qr = d->findChild<QLabel *>(QStringLiteral("aicAlphaImage1"));
             QVERIFY(qr);
             QVERIFY(d->grab(qr->geometry()).save(png));
+            message = qr->text();
+            messageWhole = qr->heightForWidth(qr->width()) <= qr->height();
+            // The pointer where the tip is asked for: a tip that opens under it would close.
+            QCursor::setPos(qr->mapToGlobal(QPoint(4, 4)));
+            QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), qr->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(qr, &help);
+            QLabel *tip = nullptr;
+            QTRY_VERIFY((tip = shownToolTip()));
+            tipText = QTextDocumentFragment::fromHtml(tip->text()).toPlainText();
+            tipOnScreen = qr->screen()->geometry().contains(tip->geometry());
+            QToolTip::hideText();
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("MyButton1")), Qt::LeftButton);
             d->close();
         });
 
@@ -76,11 +113,22 @@ private slots:
         zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
         QVERIFY2(zbar.waitForStarted(), "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
         QVERIFY(zbar.waitForFinished(60000));
-        QCOMPARE(zbar.exitCode(), 0);
         const QByteArray read = zbar.readAllStandardOutput().trimmed();
-        QCOMPARE(QString::fromLatin1(read), decoded);
-        // The same address the window opens, only written otherwise.
-        QCOMPARE(QUrl::fromEncoded(read, QUrl::StrictMode), QUrl(address));
+        if (coded) {
+            QCOMPARE(zbar.exitCode(), 0);
+            QCOMPARE(QString::fromLatin1(read), handed);
+            QVERIFY(message.isEmpty());
+            verifyCodeReadable(QImage(png));
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY(read.isEmpty());
+            QCOMPARE(message, QStringLiteral("Adres, QR kodu için çok uzun."));
+            QVERIFY(messageWhole);
+        }
+        QCOMPARE(opened, QStringList{handed});
+        QCOMPARE(tipText.remove(QChar::LineSeparator).remove(QLatin1Char('\n')), address);
+        QVERIFY(tipOnScreen);
     }
 
     // The caption, the size, and the board, emblem and QR code in their places.
@@ -180,6 +228,53 @@ private slots:
     }
 
 private:
+    // An address of `length` characters, plain ASCII as a browser is handed it.
+    static QString addressOf(int length)
+    {
+        QString address = QStringLiteral("https://www.tavrol.example.com/urunler?kaynak=");
+        for (int i = 0; address.size() < length; ++i)
+            address += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[i % 36]);
+        return address;
+    }
+
+    // A QR code's picture as shown: black on white; the top edge of the top-left finder
+    // pattern is 7 modules wide, each module at least 2 pixels; around the code at least 4
+    // modules of white, inside the picture.
+    static void verifyCodeReadable(const QImage &picture)
+    {
+        const QImage shown = picture.convertToFormat(QImage::Format_Grayscale8);
+        QRect ink;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int grey = qGray(shown.pixel(x, y));
+                if (grey < 128)
+                    ink |= QRect(x, y, 1, 1);
+                else
+                    QVERIFY2(grey > 200, "the code's picture is black on white");
+            }
+        QVERIFY(!ink.isEmpty());
+        int edge = 0;
+        while (ink.left() + edge < shown.width() && qGray(shown.pixel(ink.left() + edge, ink.top())) < 128)
+            ++edge;
+        QCOMPARE(edge % 7, 0);
+        const int module = edge / 7;
+        QVERIFY2(module >= 2, qPrintable(QStringLiteral("modules of %1 pixel(s)").arg(module)));
+        QCOMPARE(ink.width(), ink.height());
+        QCOMPARE(ink.width() % module, 0);
+        const QRect quiet = ink.marginsAdded(QMargins(4, 4, 4, 4) * module);
+        QVERIFY2(shown.rect().contains(quiet), qPrintable(QStringLiteral("code %1 px, picture %2 px, modules %3 px")
+                                                              .arg(ink.width()).arg(shown.width()).arg(module)));
+    }
+
+    // The tool tip on show, or nullptr.
+    static QLabel *shownToolTip()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                return qobject_cast<QLabel *>(w);
+        return nullptr;
+    }
+
     // The state letter of a process ('R', 'S', 'Z', ...), 0 when there is none.
     static char processState(pid_t pid)
     {

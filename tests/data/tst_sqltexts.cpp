@@ -9,6 +9,19 @@
 
 class TestSqlTexts : public QObject {
     Q_OBJECT
+    // Characters that the reader sees as one but that take more than one UTF-16 unit.
+    static QList<std::pair<const char *, QString>> readersCharacters()
+    {
+        return {
+            {"emoji", QStringLiteral("\U0001F600")},
+            {"flag", QStringLiteral("\U0001F1F9\U0001F1F7")},
+            {"emoji with a skin tone", QStringLiteral("\U0001F44D\U0001F3FD")},
+            {"joined family", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+            {"keycap", QStringLiteral("1\uFE0F\u20E3")},
+            {"decomposed a with circumflex", QStringLiteral("a\u0302")},
+        };
+    }
+
 private slots:
     void initTestCase() { initTestEnvironment(); }
 
@@ -101,7 +114,9 @@ private slots:
         QCOMPARE(SqlTexts::AmountDisplayFormat(Currency{tenThousandths}), shown);
     }
 
-    // The first 30 characters, a pair of UTF-16 units (an emoji) counting once and kept whole.
+    // The first 30 characters as the reader sees them: an emoji of two UTF-16 units, a flag, a
+    // skin tone, a joined family, a keycap or a letter with a combining accent counts once and
+    // stays whole as the 30th.
     void noteExcerpt_data()
     {
         QTest::addColumn<QString>("note");
@@ -112,11 +127,18 @@ private slots:
         const QString a30(30, QLatin1Char('a'));
         QTest::newRow("30 characters whole") << a30 << a30 << a30;
         QTest::newRow("31 characters cut") << a30 + "b" << a30 + "..." << a30;
-        QTest::newRow("emoji as the 30th, last") << a29 + emoji << a29 + emoji << a29 + emoji;
-        QTest::newRow("emoji as the 30th, more after") << a29 + emoji + "b" << a29 + emoji + "..." << a29 + emoji;
-        QTest::newRow("emoji as the 31st") << a30 + emoji << a30 + "..." << a30;
+        QTest::newRow("Turkish letters") << QStringLiteral("ş").repeated(29) + "İğ" << QStringLiteral("ş").repeated(29) + "İ..."
+                                         << QStringLiteral("ş").repeated(29) + "İ";
+        for (const auto &[name, character] : readersCharacters()) {
+            const QString head = a29 + character;
+            QTest::addRow("%s as the 30th, last", name) << head << head << head;
+            QTest::addRow("%s as the 30th, more after", name) << head + "b" << head + "..." << head;
+            QTest::addRow("%s as the 31st", name) << a30 + character << a30 + "..." << a30;
+        }
         QTest::newRow("30 emoji whole") << emoji.repeated(30) << emoji.repeated(30) << emoji.repeated(30);
         QTest::newRow("31 emoji cut") << emoji.repeated(31) << emoji.repeated(30) + "..." << emoji.repeated(30);
+        const QString flags = QStringLiteral("\U0001F1F9\U0001F1F7\U0001F1E9\U0001F1EA");  // two flags, side by side
+        QTest::newRow("31 flags cut") << flags.repeated(15) + flags.left(4) << flags.repeated(15) + "..." << flags.repeated(15);
         QTest::newRow("empty") << QString() << QString() << QString();
     }
     void noteExcerpt()
@@ -129,7 +151,8 @@ private slots:
         QCOMPARE(SqlTexts::NoteExcerpt(DbValue(), true), QString());
     }
 
-    // Characters as the typing limits count them; a broken pair's unit counts as one.
+    // Characters as the typing limits and the export count them; a broken pair's unit counts
+    // as one.
     void textCut_data()
     {
         QTest::addColumn<QString>("text");
@@ -138,8 +161,16 @@ private slots:
         const QString emoji = QStringLiteral("\U0001F600");
         const QChar high(0xD83D), low(0xDE00);
         QTest::newRow("plain") << "abc" << 3 << "ab";
-        QTest::newRow("emoji second") << "a" + emoji + "b" << 3 << "a" + emoji;
+        QTest::newRow("Turkish") << "İşç" << 3 << "İş";
         QTest::newRow("emojis") << emoji + emoji + emoji << 3 << emoji + emoji;
+        for (const auto &[name, character] : readersCharacters()) {
+            QTest::addRow("%s second", name) << "a" + character + "b" << 3 << "a" + character;
+            QTest::addRow("%s first", name) << character + "bc" << 3 << character + "b";
+        }
+        QTest::newRow("line end of CR and LF") << "a\r\nb" << 3 << "a\r\n";
+        QTest::newRow("two flags side by side")
+            << QStringLiteral("\U0001F1F9\U0001F1F7\U0001F1E9\U0001F1EAx") << 3 << QStringLiteral("\U0001F1F9\U0001F1F7\U0001F1E9\U0001F1EA");
+        QTest::newRow("accents between plain letters") << QStringLiteral("ya\u0302re a\u0302b") << 7 << "ya\u0302";
         QTest::newRow("lone high unit") << QString(high) + "bc" << 3 << QString(high) + "b";
         QTest::newRow("lone low unit") << QString(low) + "bc" << 3 << QString(low) + "b";
         QTest::newRow("high unit at the end") << "ab" + QString(high) << 3 << "ab";

@@ -317,7 +317,7 @@ private slots:
     }
 
     // What the user types or pastes is held to 15 characters: an edit that would pass them is
-    // refused whole, never cut; a character of two UTF-16 units counts once; a longer text the
+    // refused whole, never cut; a character as the reader sees it counts once; a longer text the
     // program wrote may be shortened or edited in place, not lengthened.
     void typingLimit_data()
     {
@@ -333,6 +333,12 @@ private slots:
                                                  << fourteen + QString::fromUtf8("😀");
         QTest::newRow("two-unit character past the limit") << "txtIBAN" << fourteen + "O" << QString::fromUtf8("type:😀")
                                                            << fourteen + "O";
+        // A flag and a letter with a combining accent are one character each, as the reader sees them.
+        const QString flag = QStringLiteral("\U0001F1F9\U0001F1F7");
+        QTest::newRow("flag fits") << "txtCekNo" << fourteen << "paste:" + flag << fourteen + flag;
+        QTest::newRow("flag past the limit") << "txtCekNo" << fourteen + "O" << "paste:" + flag << fourteen + "O";
+        QTest::newRow("accent on the last character") << "txtBankaSube" << fourteen + "a" << QStringLiteral("type:\u0302")
+                                                      << fourteen + QStringLiteral("a\u0302");
         QTest::newRow("paste that fits") << "txtBankaSube" << "Kızılay" << "paste: Şubesi" << "Kızılay Şubesi";
         QTest::newRow("paste refused, not cut") << "txtIBAN" << "TR33 " << "paste:0006 1005 1978 6457" << "TR33 ";
         QTest::newRow("loaded text shortened") << "txtCekNo" << twenty << "type:\b" << twenty.left(19);

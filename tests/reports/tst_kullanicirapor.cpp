@@ -57,7 +57,8 @@ private slots:
     void failingStatements();
     void exportSheet();
     void exportCutsLongTexts();
-    void cutsKeepEmojiWhole();
+    void cutsKeepCharactersWhole_data();
+    void cutsKeepCharactersWhole();
     void exportFailure();
     void kapatClosesAndKeepsWidths();
     void openerStartsFromDefaults();
@@ -501,17 +502,26 @@ void TestKullaniciRapor::exportCutsLongTexts()
     QCOMPARE(book.text("I3"), exactName);
 }
 
-// An emoji (two UTF-16 units) as the 30th character of a note and as the 255th of a name is
-// one character: the list and the sheet keep it whole, and the sheet holds what the list shows.
-void TestKullaniciRapor::cutsKeepEmojiWhole()
+// A character the reader sees as one (an emoji of two UTF-16 units, a flag, a letter with a
+// combining accent) as the 30th of a note and as the 255th of a name stays whole: the list and
+// the sheet keep it, and the sheet holds what the list shows.
+void TestKullaniciRapor::cutsKeepCharactersWhole_data()
 {
+    QTest::addColumn<QString>("character");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600");
+    QTest::newRow("flag") << QStringLiteral("\U0001F1F9\U0001F1F7");
+    QTest::newRow("decomposed a with circumflex") << QStringLiteral("a\u0302");
+}
+
+void TestKullaniciRapor::cutsKeepCharactersWhole()
+{
+    QFETCH(QString, character);
     ExportSandbox sandbox;
-    const QString emoji = QStringLiteral("\U0001F600");
-    const QString noteHead = QStringLiteral("ç").repeated(29) + emoji;  // 30 characters, 31 units
-    const QString nameHead = QStringLiteral("Ş").repeated(254) + emoji;  // 255 characters
+    const QString noteHead = QStringLiteral("ç").repeated(29) + character;  // 30 characters
+    const QString nameHead = QStringLiteral("Ş").repeated(254) + character;  // 255 characters
     TestDatabase::Cheque c;
     c.issued = QDate(2025, 11, 2);
-    c.number = QStringLiteral("emoji");
+    c.number = QStringLiteral("uzun");
     c.note = DbValue::text(noteHead + QStringLiteral("sonrası"));
     c.firm = DbValue::longValue(m_fx->db.addFirm(nameHead + QStringLiteral("xy")));
     c.user = DbValue::text(QStringLiteral("ali"));

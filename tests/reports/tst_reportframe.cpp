@@ -316,12 +316,17 @@ void TestReportFrame::noteExcerpt_data()
     QTest::newRow("30 characters whole") << thirty << thirty;
     QTest::newRow("31 characters cut") << thirty + QStringLiteral("x") << thirty + QStringLiteral("...");
     QTest::newRow("short") << QStringLiteral("not") << QStringLiteral("not");
-    // An emoji is one character of two UTF-16 units: as the 30th it stays whole.
-    const QString emoji = QStringLiteral("\U0001F600");
-    const QString emojiThirtieth = QString(29, QChar(u'ş')) + emoji;
-    QTest::newRow("emoji as the 30th, whole") << emojiThirtieth << emojiThirtieth;
-    QTest::newRow("emoji as the 30th, cut after it") << emojiThirtieth + QStringLiteral("x")
-                                                     << emojiThirtieth + QStringLiteral("...");
+    // An emoji of two UTF-16 units, a flag and a letter with a combining accent are one
+    // character each: as the 30th they stay whole.
+    const std::pair<const char *, QString> characters[] = {{"emoji", QStringLiteral("\U0001F600")},
+                                                           {"flag", QStringLiteral("\U0001F1F9\U0001F1F7")},
+                                                           {"decomposed â", QStringLiteral("a\u0302")}};
+    for (const auto &[name, character] : characters) {
+        const QString thirtieth = QString(29, QChar(u'ş')) + character;
+        QTest::addRow("%s as the 30th, whole", name) << thirtieth << thirtieth;
+        QTest::addRow("%s as the 30th, cut after it", name) << thirtieth + QStringLiteral("x")
+                                                             << thirtieth + QStringLiteral("...");
+    }
 }
 
 void TestReportFrame::noteExcerpt()
