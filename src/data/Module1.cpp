@@ -192,11 +192,11 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
     conn.Close();
 
     // Never over a file that appeared meanwhile (another instance made it): that one is used.
-    QFile built(building);
-    if (!built.rename(path)) {
-        const QString reason = built.errorString();
+    QString reason;
+    const TemporaryFiles::Placing placing = TemporaryFiles::place(building, path, &reason);
+    if (placing != TemporaryFiles::Placing::Placed) {
         discard();
-        if (!QFileInfo::exists(path))
+        if (placing == TemporaryFiles::Placing::Failed)
             throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));
         return;
     }

@@ -1,5 +1,6 @@
 // Opening and creating the database file: first start, reopening, damaged and
 // wrongly keyed files, and the value conversion the reports use.
+#include "HeldPlacing.h"
 #include "TestSupport.h"
 #include "data/Module1.h"
 #include "data/PasswordHash.h"
@@ -261,6 +262,68 @@ private slots:
         QVERIFY(PasswordHash::verify(rs.field(0).toText(), QStringLiteral("admin1")));
         // Nothing of the killed creation is left.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+    }
+
+    // Another instance puts its register in place (and saves cheques in it) in the instant
+    // before this one places its new file: theirs is kept byte for byte and used, this one's
+    // goes, and nothing says a file was made. Likewise on a file system that cannot rename
+    // without replacing, where a new file is still made when nothing is in its way.
+    void fileThatAppearsWhilePlacingIsUsed_data()
+    {
+        QTest::addColumn<bool>("appears");
+        QTest::addColumn<bool>("withoutNoReplace");
+        QTest::newRow("another instance's file") << true << false;
+        QTest::newRow("another instance's file, file system without no-replace") << true << true;
+        QTest::newRow("nothing in the way, file system without no-replace") << false << true;
+    }
+    void fileThatAppearsWhilePlacingIsUsed()
+    {
+        QFETCH(bool, appears);
+        QFETCH(bool, withoutNoReplace);
+        QByteArray theirs;
+        {
+            TestDatabase other;
+            for (const char *number : {"B-1", "B-2"}) {
+                TestDatabase::Cheque c;
+                c.number = QString::fromLatin1(number);
+                other.addCheque(c);
+            }
+            Module1::DbConnection.reset();
+            theirs = readFile(Module1::DatabasePath());
+        }
+        QVERIFY(!theirs.isEmpty());
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
+        const QString path = Module1::DatabasePath();
+        bool written = false;
+        FakeMessages boxes;
+        {
+            const HeldPlacing hold(path, [&] { written = !appears || writeFile(path, theirs); }, withoutNoReplace);
+
+            QVERIFY(Module1::OpenConnection());
+
+            QCOMPARE(hold.held(), 1);
+        }
+        QVERIFY(written);
+        QCOMPARE(ended, 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+        QStringList numbers;
+        for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY CekNo"), *Module1::DbConnection); !rs.isEOF();
+             rs.MoveNext())
+            numbers << rs.field(0).toText();
+        if (appears) {
+            QCOMPARE(readFile(path), theirs);
+            QVERIFY(boxes.boxes.isEmpty());
+            QCOMPARE(numbers, (QStringList{"B-1", "B-2"}));
+        } else {
+            QCOMPARE(boxes.lastText(), QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
+            QCOMPARE(numbers, QStringList());
+            Recordset admin(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"),
+                            *Module1::DbConnection);
+            QVERIFY(PasswordHash::verify(admin.field(0).toText(), QStringLiteral("admin1")));
+        }
+        Module1::DbConnection.reset();
     }
 
     // Both secrets leave the environment when the program first needs them, so nothing it
