@@ -90,25 +90,42 @@ private slots:
         Module1::DbConnection.reset();
     }
 
+    // A file that is not the register, damaged or another program's, empty or keyed otherwise:
+    // its message, the end, and the file as it was, byte for byte (the engine would write an
+    // empty file's first page at its first write).
     void badFilesEndTheProgramUntouched_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("password");
-        QTest::newRow("damaged") << QByteArray(4096, 'x') << QString();
-        QTest::newRow("other password") << QByteArray() << QStringLiteral("baska");
+        QTest::addColumn<QString>("password");      // with statements: the new file's key ("" the program's)
+        QTest::addColumn<QStringList>("statements"); // none: the file is `content`
+        QTest::addColumn<QString>("says");
+        const QString noTables = QStringLiteral("programın tablolarını içermiyor");
+        QTest::newRow("damaged") << QByteArray(4096, 'x') << QString() << QStringList() << "bozuk";
+        QTest::newRow("zero bytes") << QByteArray("") << QString() << QStringList() << noTables;
+        QTest::newRow("one byte") << QByteArray("x") << QString() << QStringList() << noTables;
+        QTest::newRow("other password") << QByteArray() << QStringLiteral("baska")
+                                        << QStringList{"CREATE TABLE X (A LONG)"} << "şifresi farklı";
+        QTest::newRow("without tables") << QByteArray() << QString()
+                                        << QStringList{"CREATE TABLE X (A LONG)", "DROP TABLE X"} << noTables;
+        QTest::newRow("another program's tables") << QByteArray() << QString()
+                                                  << QStringList{"CREATE TABLE Musteriler (Adi TEXT)"} << noTables;
     }
     void badFilesEndTheProgramUntouched()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, password);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, says);
         QTemporaryDir dir;
         Module1::SetProgramFolder(dir.path());
         const QString path = Module1::DatabasePath();
-        if (!password.isEmpty()) {
+        if (!statements.isEmpty()) {
             Connection c;
-            c.ConnectionString = QStringLiteral("Data Source=") + path + QStringLiteral(";Jet OLEDB:Database Password=") + password + QStringLiteral(";");
+            c.ConnectionString = QStringLiteral("Data Source=") + path + QStringLiteral(";Jet OLEDB:Database Password=")
+                + (password.isEmpty() ? Module1::DatabasePassword() : password) + QStringLiteral(";");
             c.Open(true);
-            c.Execute(QStringLiteral("CREATE TABLE X (A LONG)"));
+            for (const QString &sql : statements)
+                c.Execute(sql);
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -124,11 +141,36 @@ private slots:
         QCOMPARE(ended, 1);
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")));
-        QVERIFY(boxes.lastText().size() > QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ").size() + 5);
+        QVERIFY2(boxes.lastText().contains(says), qPrintable(boxes.lastText()));
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+    }
+
+    // A register that lacks one of its tables opens for what it holds; the opening's upgrades
+    // change only a whole register, so this one stays as it was.
+    void registerLackingATableOpensUnchanged()
+    {
+        TestDatabase fx;
+        TestDatabase::Cheque c;
+        c.number = QStringLiteral("P-1");
+        fx.addCheque(c);
+        for (const char *sql : {"DROP TABLE SilinenCekler", "PRAGMA user_version = 0"})
+            fx.db().Execute(QString::fromLatin1(sql));
+        Module1::DbConnection.reset();
+        const QByteArray bytes = readFile(Module1::DatabasePath());
+
+        FakeMessages boxes;
+        QVERIFY(Module1::OpenConnection());
+
+        QCOMPARE(ended, 0);
+        QVERIFY(boxes.boxes.isEmpty());
+        Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler"), *Module1::DbConnection);
+        QCOMPARE(rs.field(0).toText(), QStringLiteral("P-1"));
+        rs.Close();
+        QCOMPARE(readFile(Module1::DatabasePath()), bytes);
     }
 
     void unreadableFolderEndsTheProgram()
