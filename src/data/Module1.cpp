@@ -35,9 +35,7 @@ QString g_programFolder;
 QString g_environmentDbPassword;
 QString g_environmentFirstPassword;
 FirstPasswordSource g_firstPasswordSource;
-}
 
-namespace {
 // How many of the register's tables the open file holds (the engine's table names ignore
 // letter case in ASCII).
 qsizetype registerTablesIn(Connection &conn)

@@ -106,8 +106,8 @@ Placing place(const QString &from, const QString &to, QString *error)
     int rc = -1;
 #ifdef Q_OS_LINUX
     rc = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    // EINVAL: a file system that cannot keep a taken name (some network ones); ENOSYS: a kernel
-    // without the call. Either way a hard link can: it never takes a name that is taken.
+    // EINVAL: a file system that cannot rename without replacing (some network ones); ENOSYS: a
+    // kernel without the call. A hard link never takes a name that is taken either.
     const bool linkInstead = rc != 0 && (errno == EINVAL || errno == ENOSYS);
 #else
     const bool linkInstead = true;

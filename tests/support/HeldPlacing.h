@@ -1,8 +1,9 @@
 #pragma once
-// Holds the system call that gives a file its name (rename, renameat2; the program's and Qt's
-// alike go through one of them), so that a test can act in the instant before a file is put in
-// place, as another process might, and can stand in for a file system that cannot rename
-// without replacing. Only a call onto the one name given is held.
+// Holds the system call that gives a file its name (rename, renameat2: the program's code, Qt
+// and the standard library all go through one of them) for one name, so that a test can act in
+// the instant before a file takes that name, as another process might; and stands in for a
+// file system that cannot rename without replacing. In a test program that uses it, every such
+// call passes through here; while no HeldPlacing lives, straight on to the kernel.
 
 #include <QString>
 #include <functional>
