@@ -28,6 +28,8 @@ const QString SettingsSection = QStringLiteral("Genel");
 const QString FolderKey = QStringLiteral("YedekKlasor");
 const QString DatabaseFile = QStringLiteral("Malvoran.mdb");
 const QString ErrorLogFile = QStringLiteral("yedek_hata.txt");
+// The names one second offers backups (BackupFileName's copies); far more than exits can use.
+constexpr int MaxCopiesInASecond = 999;
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -133,12 +135,13 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
     }
 }
 
-// Copies the open source to target through a temporary file in the target's folder, held
-// while it is made, that takes the target's name only when the copy is complete. The error's
+// Copies the open source into `folder` through a temporary file there, held while it is made,
+// that takes the backup's name for `when` only when the copy is complete. The error's
 // description, or "". The copy is not forced to the disk before the program ends: the database
 // it copies stays where it is, so a crash can cost this copy but never the data.
-QString copyWhole(QFile &in, const QString &target)
+QString copyWhole(QFile &in, const QString &folder, const QDateTime &when)
 {
+    const QString target = folder + Yedekleme::BackupFileName(when);
     const auto failed = [&](const QString &reason) {
         return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, reason);
     };
@@ -160,13 +163,17 @@ QString copyWhole(QFile &in, const QString &target)
         return error;
     if (!out.flush())
         return failed(SystemReason::of(out));
-    // Takes the target's name, replacing a backup of the same second.
-    std::error_code ec;
-    std::filesystem::rename(fsPath(making.path()), fsPath(target), ec);
-    if (ec)
-        return failed(SystemReason::of(ec));
-    placed = true;
-    return {};
+    // Never over another file: a backup of the same second (or one another instance placed a
+    // moment ago) keeps its name, and this copy takes the next free one.
+    for (int copy = 1; copy <= MaxCopiesInASecond; ++copy) {
+        QString reason;
+        switch (TemporaryFiles::place(making.path(), folder + Yedekleme::BackupFileName(when, copy), &reason)) {
+        case TemporaryFiles::Placing::Placed: placed = true; return {};
+        case TemporaryFiles::Placing::NameTaken: continue;
+        case TemporaryFiles::Placing::Failed: return failed(reason);
+        }
+    }
+    return failed(QStringLiteral("bu saniyenin yedek adlarının hepsi dolu"));
 }
 
 // The program's own statements end with the backup: its connection is closed and cleared on
@@ -223,7 +230,7 @@ QString backup(const QString &programFolder)
         }
         reader->BeginTrans();
         Recordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), *reader).Close();
-        const QString error = copyWhole(in, folder + Yedekleme::BackupFileName(Clock::now()));
+        const QString error = copyWhole(in, folder, Clock::now());
         reader->RollbackTrans();
         return error;
     } catch (const DbError &e) {
@@ -244,10 +251,10 @@ QString DefaultBackupFolder()
 #endif
 }
 
-QString BackupFileName(const QDateTime &when)
+QString BackupFileName(const QDateTime &when, int copy)
 {
     return QStringLiteral("Malvoran_Yedek_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss"))
-        + QStringLiteral(".mdb");
+        + (copy > 1 ? QStringLiteral("_%1").arg(copy) : QString()) + QStringLiteral(".mdb");
 }
 
 QString ReadBackupFolder(const QString &programFolder)

@@ -17,8 +17,9 @@ namespace Yedekleme {
 // native separator.
 QString DefaultBackupFolder();
 
-// "Malvoran_Yedek_" + yyyymmdd_hhnnss (24-hour clock) + ".mdb".
-QString BackupFileName(const QDateTime &when);
+// "Malvoran_Yedek_" + yyyymmdd_hhnnss (24-hour clock) + ".mdb"; a later copy of the same
+// second (2, 3, ...) has "_2", "_3" ... before ".mdb".
+QString BackupFileName(const QDateTime &when, int copy = 1);
 
 // The saved backup folder, whole; DefaultBackupFolder() when Ayarlar.ini, its section
 // or its key is missing; "" when the key is present with an empty value.
@@ -38,9 +39,9 @@ QString CreateFolder(const QString &folder);
 // lock for the length of the copy so that it is a committed state even while another
 // client writes (a lock that cannot be had in time is a failure like any other). The backup folder is
 // created when it is missing and its parent exists. The copy is made under a temporary
-// name and put in place only when complete, so a failed copy leaves no partial file and
-// keeps an earlier backup of the same name (an exit within the same second as the last
-// one replaces that backup once its own copy is complete). Temporary copies that backups
+// name and put in place only when complete, so a failed copy leaves no partial file. It never
+// replaces a file: where an exit within the same second made a backup already, or any file
+// has the name, the copy takes the next of BackupFileName's names. Temporary copies that backups
 // killed part-way left in the backup folder are removed first; one that another instance is
 // still making is left alone.
 void BackupDatabase(const QString &programFolder) noexcept;

@@ -27,12 +27,28 @@ namespace {
 const QString DatabaseFileName = QStringLiteral("Malvoran.mdb");
 // The engine's rollback journal beside a file being built.
 const QString JournalSuffix = QStringLiteral("-journal");
+// The tables CreateDatabase makes: a file that holds them is the program's register.
+const QStringList RegisterTables{QStringLiteral("Firmalar"),   QStringLiteral("Bankalar"),
+                                 QStringLiteral("CiroEdenler"), QStringLiteral("Cekler"),
+                                 QStringLiteral("BankaIller"),  QStringLiteral("Kullanicilar"),
+                                 QStringLiteral("SilinenCekler")};
 QString g_programFolder;
 // The secrets taken out of the environment, kept for the run.
 QString g_environmentDbPassword;
 QString g_environmentFirstPassword;
 FirstPasswordSource g_firstPasswordSource;
+
+// How many of the register's tables the open file holds (the engine's table names ignore
+// letter case in ASCII).
+qsizetype registerTablesIn(Connection &conn)
+{
+    qsizetype held = 0;
+    for (Recordset rs(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), conn); !rs.isEOF();
+         rs.MoveNext())
+        held += RegisterTables.contains(rs.field(0).toText(), Qt::CaseInsensitive) ? 1 : 0;
+    return held;
 }
+} // namespace
 
 QString ProgramFolder()
 {
@@ -121,8 +137,21 @@ bool OpenConnection()
             return true;
         DbConnection->ConnectionString = JetConnectionString(path);
         DbConnection->Open();
-        UpgradeUserNameColumn(*DbConnection);
-        UpgradeCollationOrder(*DbConnection);
+        // Only a whole register is ever changed here; the engine has written nothing yet (not
+        // even an empty file's first page, which a first write would make). A file that holds
+        // none of the tables (empty, damaged, another program's) is refused as it is; one that
+        // lacks some opens as it is, for what it holds.
+        const qsizetype tables = registerTablesIn(*DbConnection);
+        if (tables == 0) {
+            DbConnection->Close();
+            throw DbError(QStringLiteral("Veritabanı dosyası programın tablolarını içermiyor; boş, bozuk ya da "
+                                         "başka bir programın dosyası: %1")
+                              .arg(path));
+        }
+        if (tables == RegisterTables.size()) {
+            UpgradeUserNameColumn(*DbConnection);
+            UpgradeCollationOrder(*DbConnection);
+        }
         return true;
     } catch (const DbError &e) {
         Msg::critical(nullptr, QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ") + e.description());
@@ -203,11 +232,11 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
     conn.Close();
 
     // Never over a file that appeared meanwhile (another instance made it): that one is used.
-    QFile built(building);
-    if (!built.rename(path)) {
-        const QString reason = SystemReason::of(built);
+    QString reason;
+    const TemporaryFiles::Placing placing = TemporaryFiles::place(building, path, &reason);
+    if (placing != TemporaryFiles::Placing::Placed) {
         discard();
-        if (!QFileInfo::exists(path))
+        if (placing == TemporaryFiles::Placing::Failed)
             throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));
         return;
     }

@@ -41,8 +41,10 @@ void SetFirstPasswordSource(FirstPasswordSource source);
 // what creations killed part-way left beside it (never a file another instance is building).
 // On failure shows
 // "VERİTABANI BAĞLANTISI KURULAMADI: " and ends the program; returns whether it is open.
-// Opening a file made before the user-name column compared the Turkish way, or before
-// accented letters sorted with their base letters, upgrades it.
+// A file that holds none of the program's tables (empty, damaged, another program's) is
+// refused with that message and left as it was. Opening a file that holds them all, made
+// before the user-name column compared the Turkish way or before accented letters sorted
+// with their base letters, upgrades it; no other file is ever written to by the opening.
 bool OpenConnection();
 // Makes the file with every table and the account "admin" (SüperAdmin), whose password
 // firstPassword gives; the login compares passwords without their outer blanks, so the

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -97,6 +98,42 @@ void Making::release()
         ::close(m_fd);
 #endif
     m_fd = -1;
+}
+
+Placing place(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int rc = -1;
+#ifdef Q_OS_LINUX
+    rc = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    // EINVAL: a file system that cannot rename without replacing (some network ones); ENOSYS: a
+    // kernel without the call. A hard link never takes a name that is taken either.
+    const bool linkInstead = rc != 0 && (errno == EINVAL || errno == ENOSYS);
+#else
+    const bool linkInstead = true;
+#endif
+    if (linkInstead) {
+        rc = ::link(source.constData(), target.constData());
+        // Should the first name stay, it names the placed file still: a later cleaning takes
+        // that name only.
+        if (rc == 0)
+            ::unlink(source.constData());
+    }
+    if (rc == 0)
+        return Placing::Placed;
+    const int cause = errno;
+    if (error)
+        *error = SystemReason::text(cause);
+    return cause == EEXIST ? Placing::NameTaken : Placing::Failed;
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    if (error)
+        *error = QStringLiteral("dosya bu sistemde yerine konamaz");
+    return Placing::Failed;
+#endif
 }
 
 void removeStale(const QString &folder, const QString &finalName, const QStringList &companions)

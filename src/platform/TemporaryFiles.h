@@ -12,8 +12,8 @@
 namespace TemporaryFiles {
 
 // A file being made for `finalPath`: created empty (and new) under a temporary name beside it,
-// and held until this object goes or release() is called. The maker renames or removes it
-// itself, while holding it.
+// and held until this object goes or release() is called. The maker puts it in place (place())
+// or removes it itself, while holding it.
 class Making {
 public:
     explicit Making(const QString &finalPath);
@@ -33,6 +33,15 @@ private:
     QString m_error;
     int m_fd = -1;
 };
+
+// What became of a file being put in place.
+enum class Placing { Placed, NameTaken, Failed };
+
+// Gives the file `from` the name `to` in one step that never replaces, truncates or copies over
+// a file: where `to` is taken, by a file that came a moment ago too, both stay as they are and
+// the result is NameTaken. Where the file system cannot rename without replacing, the file
+// gets `to` as a second name and loses `from`. On failure `error`, when given, gets the reason.
+Placing place(const QString &from, const QString &to, QString *error = nullptr);
 
 // Removes the files of `folder` that Making made for final names matching `finalName` (a
 // pattern of the whole file name) and whose maker has gone: their lock can be taken. Each goes

@@ -1,6 +1,7 @@
 // The backup at exit: where the copy goes for each folder setting, what a failure
-// leaves behind (one log line, no partial file, an earlier backup kept), and that the
-// copy is the database with its key and rows.
+// leaves behind (one log line, no partial file, an earlier backup kept), that no backup
+// ever replaces a file, and that the copy is the database with its key and rows.
+#include "HeldPlacing.h"
 #include "TestSupport.h"
 #include "admin/Yedekleme.h"
 #include "data/Module1.h"
@@ -106,18 +107,23 @@ private slots:
     void backupFileName_data()
     {
         QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<int>("copy");  // 0: the default
         QTest::addColumn<QString>("name");
-        QTest::newRow("afternoon") << Exit << ExitFile;
-        QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0))
+        QTest::newRow("afternoon") << Exit << 0 << ExitFile;
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0)) << 0
                                   << "Malvoran_Yedek_20241231_000000.mdb";
-        QTest::newRow("last second of the day") << QDateTime(QDate(2025, 1, 2), QTime(23, 59, 59))
+        QTest::newRow("last second of the day") << QDateTime(QDate(2025, 1, 2), QTime(23, 59, 59)) << 0
                                                 << "Malvoran_Yedek_20250102_235959.mdb";
+        QTest::newRow("first copy of a second") << Exit << 1 << ExitFile;
+        QTest::newRow("second copy") << Exit << 2 << "Malvoran_Yedek_20250305_140709_2.mdb";
+        QTest::newRow("twelfth copy") << Exit << 12 << "Malvoran_Yedek_20250305_140709_12.mdb";
     }
     void backupFileName()
     {
         QFETCH(QDateTime, when);
+        QFETCH(int, copy);
         QFETCH(QString, name);
-        QCOMPARE(Yedekleme::BackupFileName(when), name);
+        QCOMPARE(copy == 0 ? Yedekleme::BackupFileName(when) : Yedekleme::BackupFileName(when, copy), name);
     }
 
     void readBackupFolder_data()
@@ -257,19 +263,57 @@ private slots:
         QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"B-1"});
     }
 
-    // Two exits in one second: the second copy replaces the first once it is complete.
-    void twoBackupsInOneSecond()
+    // No backup replaces a file. Exits in one second keep each other's copies, each later one
+    // under the next name of that second; a file that takes the backup's name in the instant
+    // before the copy is placed (another instance's backup) keeps its name and bytes. So too on
+    // a file system that cannot rename without replacing.
+    void backupsOfOneSecondKeepEachOther_data()
     {
+        QTest::addColumn<bool>("appearsWhilePlacing");
+        QTest::addColumn<bool>("withoutNoReplace");
+        QTest::newRow("three exits") << false << false;
+        QTest::newRow("three exits, file system without no-replace") << false << true;
+        QTest::newRow("another backup appears") << true << false;
+        QTest::newRow("another backup appears, file system without no-replace") << true << true;
+    }
+    void backupsOfOneSecondKeepEachOther()
+    {
+        QFETCH(bool, appearsWhilePlacing);
+        QFETCH(bool, withoutNoReplace);
         TestDatabase db;
         addCheques(db, {QStringLiteral("C-1")});
-        Yedekleme::BackupDatabase(db.folder());
-        QVERIFY(Module1::OpenConnection());
-        addCheques(db, {QStringLiteral("C-2")});
+        const QString first = homeFolder() + ExitFile;
+        const QString second = homeFolder() + QStringLiteral("Malvoran_Yedek_20250305_140709_2.mdb");
+        const QString third = homeFolder() + QStringLiteral("Malvoran_Yedek_20250305_140709_3.mdb");
+        const QByteArray theirs = "another instance's backup";
+        bool written = false;
+        HeldPlacing hold(first, [&] { written = !appearsWhilePlacing || writeFile(first, theirs); }, withoutNoReplace);
 
         Yedekleme::BackupDatabase(db.folder());
 
-        QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});
-        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), (QStringList{"C-1", "C-2"}));
+        QVERIFY(written);
+        QCOMPARE(hold.held(), 1);
+        if (appearsWhilePlacing) {
+            QCOMPARE(filesBelow(homeFolder()), (QStringList{ExitFile, QFileInfo(second).fileName()}));
+            QCOMPARE(readFile(first), theirs);
+            QCOMPARE(chequeNumbers(second), QStringList{"C-1"});
+            QVERIFY(logLines(db.folder()).isEmpty());
+            return;
+        }
+        const QByteArray firstBytes = readFile(first);
+        QVERIFY(QFile::exists(first));
+        for (const char *number : {"C-2", "C-3"}) {
+            QVERIFY(Module1::OpenConnection());
+            addCheques(db, {QString::fromLatin1(number)});
+            Yedekleme::BackupDatabase(db.folder());
+        }
+
+        QCOMPARE(filesBelow(homeFolder()),
+                 (QStringList{ExitFile, QFileInfo(second).fileName(), QFileInfo(third).fileName()}));
+        QCOMPARE(readFile(first), firstBytes);
+        QCOMPARE(chequeNumbers(first), QStringList{"C-1"});
+        QCOMPARE(chequeNumbers(second), (QStringList{"C-1", "C-2"}));
+        QCOMPARE(chequeNumbers(third), (QStringList{"C-1", "C-2", "C-3"}));
         QVERIFY(logLines(db.folder()).isEmpty());
     }
 
@@ -495,6 +539,8 @@ private slots:
         QVERIFY(Module1::OpenConnection());
         Yedekleme::BackupDatabase(db.folder());
         expected.removeOne(held);
+        expected << QStringLiteral("Malvoran_Yedek_20250305_140709_2.mdb");  // the same second's second copy
+        expected.sort();
         QCOMPARE(filesBelow(homeFolder()), expected);
     }
 

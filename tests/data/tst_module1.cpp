@@ -1,5 +1,6 @@
 // Opening and creating the database file: first start, reopening, damaged and
 // wrongly keyed files, and the value conversion the reports use.
+#include "HeldPlacing.h"
 #include "TestSupport.h"
 #include "data/Module1.h"
 #include "data/PasswordHash.h"
@@ -135,25 +136,42 @@ private slots:
         Module1::DbConnection.reset();
     }
 
+    // A file that is not the register, damaged or another program's, empty or keyed otherwise:
+    // its message, the end, and the file as it was, byte for byte (the engine would write an
+    // empty file's first page at its first write).
     void badFilesEndTheProgramUntouched_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("password");
-        QTest::newRow("damaged") << QByteArray(4096, 'x') << QString();
-        QTest::newRow("other password") << QByteArray() << QStringLiteral("baska");
+        QTest::addColumn<QString>("password");      // with statements: the new file's key ("" the program's)
+        QTest::addColumn<QStringList>("statements"); // none: the file is `content`
+        QTest::addColumn<QString>("says");
+        const QString noTables = QStringLiteral("programın tablolarını içermiyor");
+        QTest::newRow("damaged") << QByteArray(4096, 'x') << QString() << QStringList() << "bozuk";
+        QTest::newRow("zero bytes") << QByteArray("") << QString() << QStringList() << noTables;
+        QTest::newRow("one byte") << QByteArray("x") << QString() << QStringList() << noTables;
+        QTest::newRow("other password") << QByteArray() << QStringLiteral("baska")
+                                        << QStringList{"CREATE TABLE X (A LONG)"} << "şifresi farklı";
+        QTest::newRow("without tables") << QByteArray() << QString()
+                                        << QStringList{"CREATE TABLE X (A LONG)", "DROP TABLE X"} << noTables;
+        QTest::newRow("another program's tables") << QByteArray() << QString()
+                                                  << QStringList{"CREATE TABLE Musteriler (Adi TEXT)"} << noTables;
     }
     void badFilesEndTheProgramUntouched()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, password);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, says);
         QTemporaryDir dir;
         Module1::SetProgramFolder(dir.path());
         const QString path = Module1::DatabasePath();
-        if (!password.isEmpty()) {
+        if (!statements.isEmpty()) {
             Connection c;
-            c.ConnectionString = QStringLiteral("Data Source=") + path + QStringLiteral(";Jet OLEDB:Database Password=") + password + QStringLiteral(";");
+            c.ConnectionString = QStringLiteral("Data Source=") + path + QStringLiteral(";Jet OLEDB:Database Password=")
+                + (password.isEmpty() ? Module1::DatabasePassword() : password) + QStringLiteral(";");
             c.Open(true);
-            c.Execute(QStringLiteral("CREATE TABLE X (A LONG)"));
+            for (const QString &sql : statements)
+                c.Execute(sql);
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -169,11 +187,36 @@ private slots:
         QCOMPARE(ended, 1);
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")));
-        QVERIFY(boxes.lastText().size() > QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ").size() + 5);
+        QVERIFY2(boxes.lastText().contains(says), qPrintable(boxes.lastText()));
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+    }
+
+    // A register that lacks one of its tables opens for what it holds; the opening's upgrades
+    // change only a whole register, so this one stays as it was.
+    void registerLackingATableOpensUnchanged()
+    {
+        TestDatabase fx;
+        TestDatabase::Cheque c;
+        c.number = QStringLiteral("P-1");
+        fx.addCheque(c);
+        for (const char *sql : {"DROP TABLE SilinenCekler", "PRAGMA user_version = 0"})
+            fx.db().Execute(QString::fromLatin1(sql));
+        Module1::DbConnection.reset();
+        const QByteArray bytes = readFile(Module1::DatabasePath());
+
+        FakeMessages boxes;
+        QVERIFY(Module1::OpenConnection());
+
+        QCOMPARE(ended, 0);
+        QVERIFY(boxes.boxes.isEmpty());
+        Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler"), *Module1::DbConnection);
+        QCOMPARE(rs.field(0).toText(), QStringLiteral("P-1"));
+        rs.Close();
+        QCOMPARE(readFile(Module1::DatabasePath()), bytes);
     }
 
     // A program folder where no file can be made: the program ends with the reason, in Turkish
@@ -329,6 +372,68 @@ private slots:
         QVERIFY(PasswordHash::verify(rs.field(0).toText(), QStringLiteral("admin1")));
         // Nothing of the killed creation is left.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+    }
+
+    // Another instance puts its register in place (and saves cheques in it) in the instant
+    // before this one places its new file: theirs is kept byte for byte and used, this one's
+    // goes, and nothing says a file was made. Likewise on a file system that cannot rename
+    // without replacing, where a new file is still made when nothing is in its way.
+    void fileThatAppearsWhilePlacingIsUsed_data()
+    {
+        QTest::addColumn<bool>("appears");
+        QTest::addColumn<bool>("withoutNoReplace");
+        QTest::newRow("another instance's file") << true << false;
+        QTest::newRow("another instance's file, file system without no-replace") << true << true;
+        QTest::newRow("nothing in the way, file system without no-replace") << false << true;
+    }
+    void fileThatAppearsWhilePlacingIsUsed()
+    {
+        QFETCH(bool, appears);
+        QFETCH(bool, withoutNoReplace);
+        QByteArray theirs;
+        {
+            TestDatabase other;
+            for (const char *number : {"B-1", "B-2"}) {
+                TestDatabase::Cheque c;
+                c.number = QString::fromLatin1(number);
+                other.addCheque(c);
+            }
+            Module1::DbConnection.reset();
+            theirs = readFile(Module1::DatabasePath());
+        }
+        QVERIFY(!theirs.isEmpty());
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        Module1::SetFirstPasswordSource([] { return QStringLiteral("admin1"); });
+        const QString path = Module1::DatabasePath();
+        bool written = false;
+        FakeMessages boxes;
+        {
+            const HeldPlacing hold(path, [&] { written = !appears || writeFile(path, theirs); }, withoutNoReplace);
+
+            QVERIFY(Module1::OpenConnection());
+
+            QCOMPARE(hold.held(), 1);
+        }
+        QVERIFY(written);
+        QCOMPARE(ended, 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+        QStringList numbers;
+        for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY CekNo"), *Module1::DbConnection); !rs.isEOF();
+             rs.MoveNext())
+            numbers << rs.field(0).toText();
+        if (appears) {
+            QCOMPARE(readFile(path), theirs);
+            QVERIFY(boxes.boxes.isEmpty());
+            QCOMPARE(numbers, (QStringList{"B-1", "B-2"}));
+        } else {
+            QCOMPARE(boxes.lastText(), QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
+            QCOMPARE(numbers, QStringList());
+            Recordset admin(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"),
+                            *Module1::DbConnection);
+            QVERIFY(PasswordHash::verify(admin.field(0).toText(), QStringLiteral("admin1")));
+        }
+        Module1::DbConnection.reset();
     }
 
     // Both secrets leave the environment when the program first needs them, so nothing it
