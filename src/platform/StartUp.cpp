@@ -117,15 +117,14 @@ bool MendDottedCapitalI(QByteArray &fontData)
 
 bool MendCapitalAccents(QByteArray &fontData)
 {
-    const qsizetype hhea = tableOffset(fontData, "hhea"), os2 = tableOffset(fontData, "OS/2");
-    if (hhea < 0 || os2 < 0 || hhea + 36 > fontData.size() || os2 + 78 > fontData.size())
-        return false;
-    const qsizetype head = tableOffset(fontData, "head");
-    if (head < 0 || head + 54 > fontData.size())
+    const qsizetype head = tableOffset(fontData, "head"), hhea = tableOffset(fontData, "hhea"),
+                    os2 = tableOffset(fontData, "OS/2");
+    if (head < 0 || hhea < 0 || os2 < 0 || head + 54 > fontData.size() || hhea + 36 > fontData.size()
+        || os2 + 78 > fontData.size())
         return false;
     const int unitsPerEm = readU16(fontData, head + 18);
     const QRawFont font(fontData, unitsPerEm);  // sized in font units
-    if (!font.isValid() || unitsPerEm <= 0)
+    if (!font.isValid())
         return false;
     const auto reach = [&](const char *letters, bool up) {
         qreal furthest = 0;

@@ -28,9 +28,11 @@ inline constexpr const char *WineFontFolder = "/usr/share/wine/fonts";
 QStringList RegisterDesignFonts(const QString &folder = QString::fromLatin1(WineFontFolder));
 
 // Has the faces of a family drawn with full hinting (fitted to the pixel grid across as well
-// as up and down), whatever the system's setting: at the windows' sizes the slight hinting of
-// Debian's default leaves fonts-wine Tahoma's stems a grey pixel and a half wide, and the dot
-// of İ at 9 points blurs into its stem. Windows draws Tahoma grid-fitted too. False when
+// as up and down), whatever the system's setting, as Windows draws Tahoma. Under the slight
+// hinting of Debian's default, fonts-wine Tahoma's stems are a grey pixel and a half wide, the
+// dot of İ at 9 points blurs into its stem, and bold lines come out narrower than Windows'
+// Tahoma Bold (and accents with a negative bearing lose a column); fully hinted, their widths
+// are within a few pixels of the bold advances the windows were designed with. False when
 // fontconfig refuses the rule.
 bool HintFully(const QString &family);
 
