@@ -1,5 +1,6 @@
-// The type faces the windows draw with: every font the program sets keeps the accents of
-// Turkish capitals (İ Ö Ü Ğ Â Î Û) within the line a widget lays out, so none is cut off.
+// The type faces the windows draw with, looked at as ink: every font the program sets keeps
+// the accents of Turkish capitals (İ Ö Ü Ğ Â Î Û) and the descenders within the line a widget
+// lays out, every text of every window shows whole, and İ keeps its dot apart at 9 points.
 #include "TestSupport.h"
 #include "admin/Form77.h"
 #include "admin/ReferenceDataWindows.h"
@@ -136,8 +137,7 @@ std::vector<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> loade
 // without the text by at least a third of the strongest difference (the faintest edge of
 // anti-aliasing, which nobody sees, is left out on both sides of a comparison alike).
 struct Ink {
-    QRect box;       // empty: no ink
-    int pixels = 0;
+    QRect box;  // empty: no ink
     QRgb text = 0, ground = 0;  // the colour of the strongest pixel, and what lies under it
 };
 
@@ -162,10 +162,8 @@ Ink inkBetween(const QImage &with, const QImage &without, const QRect &area)
         return ink;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            if (3 * difference(with.pixel(x, y), without.pixel(x, y)) >= strongest) {
+            if (3 * difference(with.pixel(x, y), without.pixel(x, y)) >= strongest)
                 ink.box |= QRect(x, y, 1, 1);
-                ++ink.pixels;
-            }
     return ink;
 }
 
@@ -304,10 +302,8 @@ QString inkLost(QWidget *window, QWidget *widget, const TextShown &how, const QS
     if (!how.scrollsSideways && atSide && own.box.width() < whole.box.width())
         return QStringLiteral("%1: %2 of its %3 columns of ink show").arg(where).arg(own.box.width()).arg(whole.box.width());
     if (seen.box != own.box)
-        return QStringLiteral("%1: a neighbour hides %2 of its %3 pixels of ink (rows %4-%5 of %6-%7 show)")
+        return QStringLiteral("%1: a neighbour hides some of its ink (rows %2-%3 of %4-%5 show)")
             .arg(where)
-            .arg(own.pixels - seen.pixels)
-            .arg(own.pixels)
             .arg(seen.box.top())
             .arg(seen.box.bottom())
             .arg(own.box.top())
