@@ -7,7 +7,7 @@
 set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
           libxlsxwriter-dev libsodium-dev python3-openpyxl xvfb xauth
-          libqrencode-dev zbar-tools
+          libqrencode-dev zbar-tools libfontconfig-dev
           libbenchmark-dev fonts-dejavu-core fonts-wine qt6-translations-l10n locales)
 LOCALES=(tr_TR de_DE en_US)
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -46,8 +47,12 @@ ReferenceDataWindow::ReferenceDataWindow(const ReferenceDataConfig &design, QWid
     m_label = new QLabel(design.labelText, frame);
     m_label->setObjectName(design.labelName);
     m_label->setFont(tahoma(11.25, true));
-    m_label->move(twips(150), twips(240));
-    m_label->resize(twips(7965), m_label->sizeHint().height());
+    // The design leaves the label the room from its top to the box, which holds a line of
+    // Windows' Tahoma (18 px at 96 DPI) but not one that holds the accents and descenders as
+    // they are drawn here: the label then rises above its designed top, so that its text
+    // still ends at the box and nothing of it is hidden.
+    const int line = m_label->sizeHint().height();
+    m_label->setGeometry(twips(150), std::min(twips(240), twips(510) - line), twips(7965), line);
 
     m_nameBox = new FocusLineEdit(frame);
     m_nameBox->setObjectName(design.nameBoxName);

@@ -12,6 +12,7 @@
 #include <QtMath>
 #include <clocale>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <memory>
 
 namespace StartUp {
@@ -130,26 +131,38 @@ bool MendCapitalAccents(QByteArray &fontData)
     if (head < 0 || hhea < 0 || os2 < 0 || head + 54 > fontData.size() || hhea + 36 > fontData.size()
         || os2 + 78 > fontData.size())
         return false;
-    const QRawFont font(fontData, readU16(fontData, head + 18));  // sized in font units
+    const int unitsPerEm = readU16(fontData, head + 18);
+    const QRawFont font(fontData, unitsPerEm);  // sized in font units
     if (!font.isValid())
         return false;
-    qreal accentTop = 0;
-    for (const quint32 glyph : font.glyphIndexesForString(QString::fromUtf8(AccentedCapitals)))
-        if (glyph != 0)
-            accentTop = qMax(accentTop, -font.pathForGlyph(glyph).boundingRect().top());
+    const auto reach = [&](const char *letters, bool up) {
+        qreal furthest = 0;
+        for (const quint32 glyph : font.glyphIndexesForString(QString::fromUtf8(letters)))
+            if (glyph != 0) {
+                const QRectF outline = font.pathForGlyph(glyph).boundingRect();
+                furthest = qMax(furthest, up ? -outline.top() : outline.bottom());
+            }
+        return furthest;
+    };
+    const qreal accentTop = reach(AccentedCapitals, true);
     constexpr quint16 useTypoMetrics = 0x80;  // fsSelection bit 7
     const quint16 selection = readU16(fontData, os2 + 62);
     const int lineAscent = (selection & useTypoMetrics) ? qint16(readU16(fontData, os2 + 68)) : readU16(fontData, os2 + 74);
     const int hheaAscent = qint16(readU16(fontData, hhea + 4));
     if (accentTop <= qMin(lineAscent, hheaAscent))
         return false;
-    // Declare the tallest outline of the font (head's yMax), as a Windows ascent should be:
-    // grid fitting lifts an accent's top by up to a pixel and Qt's emboldening, which stands
-    // in for the bold file, by a further twenty-fourth of the size.
-    const int ascent = qMax<int>(qint16(readU16(fontData, head + 42)), qCeil(accentTop));
+    // The Windows metrics, raised only as far as the ink needs: above the tallest accent,
+    // Qt's emboldening (which stands in for a bold file) adds a twenty-fourth of the size and
+    // grid fitting lifts an accent by about as much again at the windows' sizes; below, the
+    // deepest descender. A line taller than that pushes the text of a label sized by the
+    // design down onto the box under it.
+    const int ascent = qMax<int>(readU16(fontData, os2 + 74), qCeil(accentTop + unitsPerEm / 12.0));
+    const int descent = qMax<int>(readU16(fontData, os2 + 76), qCeil(reach(DeepLetters, false)));
     writeU16(fontData, os2 + 62, selection & ~useTypoMetrics);
-    writeU16(fontData, os2 + 74, qMax<int>(ascent, readU16(fontData, os2 + 74)));
-    writeU16(fontData, hhea + 4, qMax(ascent, hheaAscent));
+    writeU16(fontData, os2 + 74, ascent);
+    writeU16(fontData, os2 + 76, descent);
+    writeU16(fontData, hhea + 4, ascent);
+    writeU16(fontData, hhea + 6, -descent);
     // FreeType takes a size that has an embedded bitmap strike's line metrics from the strike,
     // made for the old ascent; Qt draws the outlines anyway, so the strikes are hidden.
     for (const char *tag : {"EBLC", "EBDT", "EBSC"}) {
@@ -158,6 +171,19 @@ bool MendCapitalAccents(QByteArray &fontData)
             fontData[record] = 'e';
     }
     return true;
+}
+
+bool HintFully(const QString &family)
+{
+    // A rule of the application's own, after the system's: fontconfig gives it the last word
+    // for this family and leaves every other face as the system sets it.
+    const QByteArray rule = "<?xml version=\"1.0\"?><fontconfig><match target=\"pattern\">"
+                            "<test name=\"family\"><string>"
+        + family.toHtmlEscaped().toUtf8()
+        + "</string></test><edit name=\"hintstyle\" mode=\"assign_replace\"><const>hintfull</const></edit>"
+          "</match></fontconfig>";
+    return FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(rule.constData()),
+                                          FcFalse);
 }
 
 QStringList RegisterDesignFonts(const QString &folder)
@@ -181,6 +207,8 @@ QStringList RegisterDesignFonts(const QString &folder)
         if (QFontDatabase::addApplicationFontFromData(data) >= 0)
             registered << path;
     }
+    if (!registered.isEmpty())
+        HintFully(QStringLiteral("Tahoma"));
     return registered;
 }
 

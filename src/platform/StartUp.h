@@ -28,8 +28,18 @@ inline constexpr const char *WineFontFolder = "/usr/share/wine/fonts";
 // Registers tahoma.ttf and tahomabd.ttf of the folder with the application's font database,
 // so "Tahoma" means that face; a missing file leaves fontconfig's fallback. The bold file is
 // left out when its letters are no heavier than the regular ones (Qt then emboldens the
-// regular face). The dotted capital I and the ascent are mended as below. Returns the files registered. Needs the application object.
+// regular face). The dotted capital I and the line metrics are mended as below, and the face
+// is drawn with full hinting. Returns the files registered. Needs the application object.
 QStringList RegisterDesignFonts(const QString &folder = QString::fromLatin1(WineFontFolder));
+
+// Has the faces of a family drawn with full hinting (fitted to the pixel grid across as well
+// as up and down), whatever the system's setting, as Windows draws Tahoma. Under the slight
+// hinting of Debian's default, fonts-wine Tahoma's stems are a grey pixel and a half wide, the
+// dot of İ at 9 points blurs into its stem, and bold lines come out narrower than Windows'
+// Tahoma Bold (and accents with a negative bearing lose a column); fully hinted, their widths
+// are within a few pixels of the bold advances the windows were designed with. False when
+// fontconfig refuses the rule.
+bool HintFully(const QString &family);
 
 // Gives the dotted capital I (U+0130) of a TrueType file the advance of its own outline when
 // the font leaves it on a much wider one (fonts-wine's Tahoma). True when the data changed.
@@ -37,10 +47,15 @@ bool MendDottedCapitalI(QByteArray &fontData);
 
 // The capitals whose accents stand above the cap height, in Turkish text.
 inline constexpr const char *AccentedCapitals = "İÖÜĞÂÎÛ";
-// Makes a TrueType file declare an ascent that holds the accents of its capitals when they
-// reach above the one it lays lines out by (fonts-wine's Tahoma: a typographic ascender of
-// 1566 of 2048 units, preferred through USE_TYPO_METRICS, below accents that reach 2053), so
-// that a widget sized to a line does not cut them off. True when the data changed.
+// The lower-case letters and capitals that reach deepest below the baseline, in Turkish text.
+inline constexpr const char *DeepLetters = "gjpqyçşÇŞ";
+// Makes a TrueType file lay its lines out by its Windows metrics (usWinAscent, usWinDescent),
+// as Windows does and as the windows' layout assumes, where it asks for other ones that do not
+// hold the accents of its capitals (fonts-wine's Tahoma prefers, through USE_TYPO_METRICS, a
+// typographic ascender of 1566 of 2048 units, below accents that reach 2053). The Windows
+// ascent and descent are raised only as far as the accents and descenders need as Qt draws
+// them (hinted, and emboldened for bold): 2224 and 429 units for that Tahoma, where Windows'
+// own are 2049 and 423. True when the data changed.
 bool MendCapitalAccents(QByteArray &fontData);
 
 // Qt's own texts (file dialogs, text boxes' context menus, standard buttons) in Turkish, as

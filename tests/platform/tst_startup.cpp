@@ -139,6 +139,27 @@ private slots:
         QCOMPARE(junk, QByteArray("not a font"));
     }
 
+    // fonts-wine's Tahoma lays its lines out by its Windows metrics, raised by no more than its
+    // accents and descenders need (well below the tallest outline of the font, head's yMax):
+    // its lines stay close to Windows' Tahoma, which the windows are laid out for.
+    void lineMetricsCloseToWindows()
+    {
+        const QString wine = QString::fromLatin1(StartUp::WineFontFolder) + QStringLiteral("/tahoma.ttf");
+        QFile file(wine);
+        if (!file.open(QIODevice::ReadOnly))
+            QSKIP("fonts-wine is not installed");
+        QByteArray data = file.readAll();
+        QVERIFY(StartUp::MendCapitalAccents(data));
+        const QRawFont font(data, 2048);
+        QCOMPARE(font.unitsPerEm(), 2048.0);
+        QVERIFY2(font.ascent() > 2049 && font.ascent() < 2300, qPrintable(QString::number(font.ascent())));
+        QVERIFY2(font.descent() >= 423 && font.descent() < 450, qPrintable(QString::number(font.descent())));
+        QVERIFY(!StartUp::MendCapitalAccents(data));  // once is enough
+        QByteArray junk("not a font");
+        QVERIFY(!StartUp::MendCapitalAccents(junk));
+        QCOMPARE(junk, QByteArray("not a font"));
+    }
+
     // With fonts-wine installed "Tahoma" is its face, bold included.
     void tahomaMeansFontsWine()
     {
