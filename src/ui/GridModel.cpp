@@ -459,7 +459,13 @@ QString GridFormat::date(const DbValue &value)
 
 QString GridFormat::amount(const DbValue &value)
 {
-    return SqlTexts::AmountDisplayFormat(value.toCurrency());
+    try {
+        return SqlTexts::AmountDisplayFormat(value.toCurrency());
+    } catch (const DbError &) {
+        // A number past the currency's range (in a column not declared as one) shows as it is
+        // stored, never wrapped round; a cell is drawn where nothing may throw.
+        return value.toText();
+    }
 }
 
 QString GridFormat::note(const DbValue &value)

@@ -19,7 +19,8 @@ class QWidget;
 // The shown forms of the cheque lists' values.
 namespace GridFormat {
 QString date(const DbValue &value);    // dd.mm.yyyy; a null date empty
-QString amount(const DbValue &value);  // #,##0.00; a null amount taken as 0
+// #,##0.00; a null amount taken as 0, a number past the currency's range shown as stored.
+QString amount(const DbValue &value);
 QString note(const DbValue &value);    // the note's first 30 characters, "..." when longer
 } // namespace GridFormat
 

@@ -258,6 +258,22 @@ private slots:
         QVERIFY(!onlyAmounts);  // a number is not an amount
     }
 
+    // The amount form of a number: a real is lira; one past the currency's range is shown as it
+    // is stored, never wrapped round, and drawing its cell throws nothing.
+    void amountForm_data()
+    {
+        QTest::addColumn<double>("lira");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the range") << 1250.5 << "1.250,50";
+        QTest::newRow("past the range") << 1e15 + 0.5 << "1e+15";
+        QTest::newRow("past the range, negative") << -1e17 << "-1e+17";
+    }
+    void amountForm()
+    {
+        QFETCH(double, lira);
+        QTEST(GridFormat::amount(DbValue::doubleValue(lira)), "shown");
+    }
+
     // Bytes that are not UTF-8 are shown as QString reads them, never passed on raw.
     void malformedTextIsNotPlain()
     {
