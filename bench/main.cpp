@@ -271,7 +271,8 @@ private:
     volatile std::int64_t m_sink = 0;
 };
 
-// The main window's two statements, as it builds them.
+// The main window's two statements, as it builds them; the total with the engine's own SUM,
+// since the bare engine lacks the CurrencySum that the program registers on its connection.
 QString listSql(const QString &where)
 {
     QString sql = SqlTexts::ReportQuery();

@@ -72,25 +72,61 @@ QString DateDisplayFormat(const DbValue &value)
     return value.isNull() ? QString() : DateDisplayFormat(value.toDate());
 }
 
-QString AmountDisplayFormat(Currency amount)
+namespace {
+
+QString decimalDigits(std::uint64_t n)
+{
+    return QString::number(n);
+}
+
+QString decimalDigits(unsigned __int128 n)
+{
+    if (n <= UINT64_MAX)
+        return QString::number(std::uint64_t(n));
+    QString digits;
+    for (; n; n /= 10)
+        digits.prepend(QLatin1Char(char('0' + int(n % 10))));
+    return digits;
+}
+
+// "#,##0.00" of an amount given as its sign and its size in ten-thousandths (unsigned: the
+// lowest value has no positive counterpart). The currency's amounts take 64 bits, totals more.
+template <class Size>
+QString amountText(bool negative, Size size)
 {
     const QLocale locale;
-    const std::int64_t v = amount.tenThousandths;
-    const bool negative = v < 0;
-    // The size unsigned: the lowest value has no positive counterpart.
-    const std::uint64_t size = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
     // Round half away from zero to hundredths, without adding first: the ends of the range
     // have no room above them.
-    std::uint64_t cents = size / 100 + (size % 100 >= 50 ? 1 : 0);
-    const std::uint64_t whole = cents / 100;
+    Size cents = size / 100 + (size % 100 >= 50 ? 1 : 0);
+    const Size whole = cents / 100;
     cents %= 100;
-    QString digits = QString::number(whole);
+    QString digits = decimalDigits(whole);
     for (int i = int(digits.size()) - 3; i > 0; i -= 3)
         digits.insert(i, locale.groupSeparator());
-    QString s = digits + locale.decimalPoint() + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    QString s = digits + locale.decimalPoint() + QStringLiteral("%1").arg(int(cents), 2, 10, QLatin1Char('0'));
     if (negative && (whole || cents))
         s.prepend(locale.negativeSign());
     return s;
+}
+
+} // namespace
+
+QString AmountDisplayFormat(Currency amount)
+{
+    const std::int64_t v = amount.tenThousandths;
+    return amountText(v < 0, v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v));
+}
+
+QString AmountDisplayFormat(const CurrencyTotal &total)
+{
+    using Size = unsigned __int128;
+    const CurrencyTotal::Wide v = total.tenThousandths();
+    return amountText(v < 0, v < 0 ? 0 - Size(v) : Size(v));
+}
+
+QString TotalNotComputed()
+{
+    return QStringLiteral("Hesaplanamadı");
 }
 
 QString NoteExcerpt(const DbValue &note, bool withEllipsis)

@@ -23,6 +23,10 @@ QString ShortDateFormat(const QLocale &locale = QLocale());
 QString ShortDateText(const QDate &date, const QLocale &locale = QLocale());
 // "#,##0.00" with the separators of the system's locale.
 QString AmountDisplayFormat(Currency amount);
+// The same of a total of any size, also one past the currency's range.
+QString AmountDisplayFormat(const CurrencyTotal &total);
+// What a total's label shows in place of a total that cannot be worked out.
+QString TotalNotComputed();
 // The first 30 characters of a note, "..." after them when it is longer (withEllipsis);
 // characters as TextCut counts them.
 QString NoteExcerpt(const DbValue &note, bool withEllipsis = true);

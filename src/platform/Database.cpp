@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,9 +38,10 @@ bool Currency::parse(const QString &text, Currency &out)
 
 QString Currency::toPlainText() const
 {
-    const std::int64_t a = tenThousandths < 0 ? -tenThousandths : tenThousandths;
+    // The size unsigned: the lowest value has no positive counterpart.
+    const std::uint64_t a = tenThousandths < 0 ? 0 - std::uint64_t(tenThousandths) : std::uint64_t(tenThousandths);
     QString s = QString::number(a / 10000);
-    if (const std::int64_t frac = a % 10000) {
+    if (const std::uint64_t frac = a % 10000) {
         QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
         while (f.endsWith(QLatin1Char('0')))
             f.chop(1);
@@ -48,26 +51,42 @@ QString Currency::toPlainText() const
 }
 
 namespace {
-[[noreturn]] void currencyOverflow()
+[[noreturn]] void amountOutOfRange(const QString &amount)
 {
-    throw DbError(QStringLiteral("Taşma: toplam, para biriminin sınırını aşıyor."));
+    throw DbError(QStringLiteral("Tutar para biriminin sınırı dışında: %1").arg(amount));
 }
 } // namespace
 
-Currency Currency::checkedSum(Currency a, Currency b)
+Currency Currency::fromUnits(std::int64_t units)
 {
     Currency out;
-    if (__builtin_add_overflow(a.tenThousandths, b.tenThousandths, &out.tenThousandths))
-        currencyOverflow();
+    if (__builtin_mul_overflow(units, std::int64_t(10000), &out.tenThousandths))
+        amountOutOfRange(QString::number(units));
     return out;
 }
 
-Currency Currency::checkedDifference(Currency a, Currency b)
+bool Currency::fromLira(double lira, Currency &out)
 {
-    Currency out;
-    if (__builtin_sub_overflow(a.tenThousandths, b.tenThousandths, &out.tenThousandths))
-        currencyOverflow();
-    return out;
+    const double scaled = lira * 10000.0;
+    // Half away from zero: the truncation below goes towards zero.
+    const double rounded = scaled + (scaled < 0 ? -0.5 : 0.5);
+    // Exactly the reals whose truncation lies in the range (a NaN fails both).
+    if (!(rounded >= -0x1p63 && rounded < 0x1p63))
+        return false;
+    out.tenThousandths = std::int64_t(rounded);
+    return true;
+}
+
+bool CurrencyTotal::fits() const
+{
+    return m_sum >= INT64_MIN && m_sum <= INT64_MAX;
+}
+
+Currency CurrencyTotal::value() const
+{
+    if (!fits())
+        throw DbError(QStringLiteral("Taşma: toplam, para biriminin sınırını aşıyor."));
+    return {std::int64_t(m_sum)};
 }
 
 // ---------------------------------------------------------------- DbValue
@@ -143,7 +162,12 @@ Currency DbValue::toCurrency() const
     switch (m_kind) {
     case Kind::Currency: return {m_int};
     case Kind::Long: return Currency::fromUnits(m_int);
-    case Kind::Double: return {std::int64_t(m_double * 10000.0 + (m_double < 0 ? -0.5 : 0.5))};
+    case Kind::Double: {
+        Currency c;
+        if (!Currency::fromLira(m_double, c))
+            amountOutOfRange(QString::number(m_double, 'g', 17));
+        return c;
+    }
     case Kind::Text: {
         Currency c;
         return Currency::parse(m_text, c) ? c : Currency{};
@@ -478,6 +502,77 @@ void trLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const bool match = compiled->contains ? std::u32string_view(v).find(compiled->needle) != std::u32string_view::npos
                                           : likeFolded(compiled->folded, v, esc);
     sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+// A stored amount as the program reads it: an integer is ten-thousandths, a real is lira (as
+// another program may have written it), a text what Currency::parse reads in it (0 when none).
+// A real past the currency's range throws DbError: it is never read wrapped round.
+Currency storedAmount(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return {sqlite3_value_int64(v)};
+    case SQLITE_FLOAT: return DbValue::doubleValue(sqlite3_value_double(v)).toCurrency();
+    default: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return DbValue::text(QString::fromUtf8(text, sqlite3_value_bytes(v))).toCurrency();
+    }
+    }
+}
+
+// CurrencySum(x): the exact sum of the amounts x (stored amounts as storedAmount reads them),
+// NULL when there are none. Its partial sums may leave the currency's range (the engine's SUM
+// fails on them); only the total has to lie within it, or the statement fails.
+struct CurrencySumState {
+    CurrencyTotal total;
+    bool any = false;
+};
+
+// The state in the engine's memory for the aggregate, made on the first step (`create`); null
+// before it, or when the engine has no memory for it.
+CurrencySumState *currencySumState(sqlite3_context *ctx, bool create)
+{
+    // The engine aligns it for 8 bytes only; the wide sum wants 16.
+    constexpr size_t size = sizeof(CurrencySumState) + alignof(CurrencySumState);
+    void *memory = sqlite3_aggregate_context(ctx, 0);  // no memory until it is asked for with a size
+    const bool fresh = !memory && create;
+    if (fresh)
+        memory = sqlite3_aggregate_context(ctx, int(size));
+    if (!memory)
+        return nullptr;
+    size_t space = size;
+    void *at = std::align(alignof(CurrencySumState), sizeof(CurrencySumState), memory, space);
+    return fresh ? new (at) CurrencySumState : static_cast<CurrencySumState *>(at);
+}
+
+void currencySumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    CurrencySumState *state = currencySumState(ctx, true);
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    try {
+        state->total.add(storedAmount(argv[0]));
+        state->any = true;
+    } catch (const DbError &e) {
+        sqlite3_result_error(ctx, e.description().toUtf8().constData(), -1);
+    }
+}
+
+void currencySumFinal(sqlite3_context *ctx)
+{
+    const CurrencySumState *state = currencySumState(ctx, false);
+    if (!state || !state->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        sqlite3_result_int64(ctx, state->total.value().tenThousandths);
+    } catch (const DbError &e) {
+        sqlite3_result_error(ctx, e.description().toUtf8().constData(), -1);
+    }
 }
 
 QString describe(sqlite3 *db, int rc)
@@ -847,6 +942,8 @@ void Connection::Open(bool create)
     sqlite3_create_collation(db, "TRNOCASE", SQLITE_UTF8, nullptr, trCollation);
     sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, trLike, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, trLike, nullptr, nullptr);
+    sqlite3_create_function(db, "CurrencySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                            currencySumStep, currencySumFinal);
     m_db = db;
     static std::uint64_t opened = 0;
     m_openSerial = ++opened;
@@ -995,8 +1092,8 @@ void Recordset::Open(const QString &jetSql, Connection &conn, const DbParams &pa
         throw;
     }
     const int n = sqlite3_column_count(m_stmt);
-    // SUM(x) AS y over a currency column stays currency, as Jet types it.
-    static const QRegularExpression sumRe(QStringLiteral("\\bSUM\\s*\\(\\s*(?:\\w+\\.)?(\\w+)\\s*\\)\\s+AS\\s+(\\w+)"),
+    // SUM(x) AS y over a currency column stays currency, as Jet types it; so does CurrencySum.
+    static const QRegularExpression sumRe(QStringLiteral("\\b(?:SUM|CurrencySum)\\s*\\(\\s*(?:\\w+\\.)?(\\w+)\\s*\\)\\s+AS\\s+(\\w+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     for (int i = 0; i < n; ++i) {
         m_names.push_back(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
@@ -1117,12 +1214,7 @@ DbValue::Kind Recordset::fieldView(int i, DbValue &value, QByteArrayView &textOu
     };
     switch (k) {
     case DbValue::Kind::Currency:
-        if (type == SQLITE_INTEGER)
-            value = DbValue::currency({sqlite3_column_int64(m_stmt, i)});
-        else if (type == SQLITE_FLOAT)
-            value = DbValue::currency(DbValue::doubleValue(sqlite3_column_double(m_stmt, i)).toCurrency());
-        else
-            value = DbValue::currency(DbValue::text(QString::fromUtf8(bytes())).toCurrency());
+        value = DbValue::currency(storedAmount(sqlite3_column_value(m_stmt, i)));
         return DbValue::Kind::Currency;
     case DbValue::Kind::Date: {
         const QByteArrayView t = bytes();

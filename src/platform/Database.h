@@ -21,7 +21,11 @@ struct sqlite3_stmt;
 struct Currency {
     std::int64_t tenThousandths = 0;
 
-    static Currency fromUnits(std::int64_t units) { return {units * 10000}; }
+    // Whole lira; past the currency's range throws DbError.
+    static Currency fromUnits(std::int64_t units);
+    // Lira as a real number (a value another program may have stored), rounded half away from
+    // zero to ten-thousandths; false when it is no number or lies past the currency's range.
+    static bool fromLira(double lira, Currency &out);
     // Parses "2000.50", "-12", "0012.00", ".7" (a '.' decimal point, at most four decimals);
     // returns false for anything else.
     static bool parse(const QString &text, Currency &out);
@@ -30,10 +34,28 @@ struct Currency {
     QString toPlainText() const;
     friend bool operator==(Currency a, Currency b) { return a.tenThousandths == b.tenThousandths; }
     friend Currency operator+(Currency a, Currency b) { return {a.tenThousandths + b.tenThousandths}; }
-    // a + b and a - b for totals: a result past the currency's range throws DbError
-    // ("Taşma: ..."), so a total never wraps round to a wrong figure.
-    static Currency checkedSum(Currency a, Currency b);
-    static Currency checkedDifference(Currency a, Currency b);
+};
+
+// A total of amounts, kept wider than the currency: adding and taking away never overflow, so
+// only the total itself has to lie within the currency's range, however its partial sums run
+// (+900.000.000.000.000, +900.000.000.000.000, -900.000.000.000.000 total 900.000.000.000.000).
+class CurrencyTotal {
+public:
+    using Wide = __int128;
+
+    CurrencyTotal() = default;
+    explicit CurrencyTotal(Wide tenThousandths) : m_sum(tenThousandths) {}
+
+    void add(Currency amount) { m_sum += amount.tenThousandths; }
+    void subtract(Currency amount) { m_sum -= amount.tenThousandths; }
+    Wide tenThousandths() const { return m_sum; }
+    bool fits() const;
+    // The total as a currency; past the currency's range it throws DbError ("Taşma: ..."), so a
+    // total never wraps round to a wrong figure.
+    Currency value() const;
+
+private:
+    Wide m_sum = 0;
 };
 
 class DbValue {
@@ -52,7 +74,8 @@ public:
     bool isNull() const { return m_kind == Kind::Null; }
     QString toText() const;           // the value as text; dates yyyy-mm-dd, currency plain
     std::int64_t toLong() const;      // 0 when null or not a number
-    Currency toCurrency() const;      // a Long is whole lira
+    // A Long is whole lira, a Double lira; a number past the currency's range throws DbError.
+    Currency toCurrency() const;
     QDate toDate() const;             // invalid when null or not a date
     double toDouble() const;
 

@@ -474,8 +474,9 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
 
 void AnaFormfrm::UpdateTotal()
 {
-    // Its own statement over the same condition as the grid's last query.
-    QString sql = QStringLiteral("SELECT SUM(c.Tutar) AS Toplam ") + QStringLiteral("FROM (((Cekler c ")
+    // Its own statement over the same condition as the grid's last query. The engine's SUM
+    // fails as soon as a partial sum leaves its integers' range; CurrencySum checks the total only.
+    QString sql = QStringLiteral("SELECT CurrencySum(c.Tutar) AS Toplam ") + QStringLiteral("FROM (((Cekler c ")
         + QStringLiteral("LEFT JOIN Firmalar f ON c.FirmaID = f.ID) ")
         + QStringLiteral("LEFT JOIN Bankalar b ON c.BankaID = b.ID) ")
         + QStringLiteral("LEFT JOIN CiroEdenler ce ON c.CiroEdenID = ce.ID)");
@@ -486,7 +487,7 @@ void AnaFormfrm::UpdateTotal()
         const Currency total = rs.isEOF() ? Currency{} : rs.field(QStringLiteral("Toplam")).toCurrency();
         lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(total));
     } catch (const DbError &) {
-        lblToplamTutar->setText(QStringLiteral("Toplam Tutar: Hesaplanamadı"));
+        lblToplamTutar->setText(QStringLiteral("Toplam Tutar: ") + SqlTexts::TotalNotComputed());
     }
 }
 
@@ -540,7 +541,7 @@ bool AnaFormfrm::SearchLoadedList(const QString &where, const DbParams &params, 
     bool onlyAmounts = false;
     std::optional<Currency> total;
     try {
-        total = m_model->currencySum(AmountColumn, &onlyAmounts);
+        total = m_model->currencySum(AmountColumn, &onlyAmounts).value();
     } catch (const DbError &) {
     }
     if (total && onlyAmounts)

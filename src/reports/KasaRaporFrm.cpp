@@ -38,6 +38,19 @@ QString positiveAmount(const DbValue &value)
     return amount.tenThousandths > 0 ? SqlTexts::AmountDisplayFormat(amount) : QString();
 }
 
+// A balance past the currency's range comes as its text (cashBalance).
+QString balanceText(const DbValue &value)
+{
+    return value.kind() == DbValue::Kind::Text ? value.toText() : GridFormat::amount(value);
+}
+
+// The balance after a row: an amount, or, where the balance has left the currency's range on
+// its way to a total that lies within it, its whole figure as text.
+DbValue cashBalance(const CurrencyTotal &balance)
+{
+    return balance.fits() ? DbValue::currency(balance.value()) : DbValue::text(SqlTexts::AmountDisplayFormat(balance));
+}
+
 QString shortNote(const DbValue &value)
 {
     return SqlTexts::NoteExcerpt(value, false);
@@ -56,7 +69,7 @@ std::vector<GridModel::Column> cashColumns()
         C{QStringLiteral("Açıklama"), QStringLiteral("Aciklama"), shortNote},
         C{QStringLiteral("Gelir"), QString(), positiveAmount, right},
         C{QStringLiteral("Gider"), QString(), positiveAmount, right},
-        C{QStringLiteral("Bakiye"), QString(), GridFormat::amount, right},
+        C{QStringLiteral("Bakiye"), QString(), balanceText, right},
     };
 }
 
@@ -111,13 +124,10 @@ KasaRaporFrm::CashEffect KasaRaporFrm::IncomeExpenseRule(QByteArrayView chequeTy
 
 void KasaRaporFrm::CashSums::add(Currency income, Currency expense)
 {
-    // Worked out in full before any member changes, so a failing row leaves the sums whole.
-    const Currency in = Currency::checkedSum(totalIncome, income);
-    const Currency out = Currency::checkedSum(totalExpense, expense);
-    const Currency balance = Currency::checkedDifference(Currency::checkedSum(RunningBalance, income), expense);
-    totalIncome = in;
-    totalExpense = out;
-    RunningBalance = balance;
+    totalIncome.add(income);
+    totalExpense.add(expense);
+    RunningBalance.add(income);
+    RunningBalance.subtract(expense);
 }
 
 bool KasaRaporFrm::loadStep()
@@ -181,14 +191,12 @@ void KasaRaporFrm::FillCashReport()
         sums.add(income, expense);
         computed[0] = DbValue::currency(income);
         computed[1] = DbValue::currency(expense);
-        computed[2] = DbValue::currency(sums.RunningBalance);
+        computed[2] = cashBalance(sums.RunningBalance);
     };
     if (!FillList(CashReportStatement(dtpBas->date(), dtpBit->date()), {}, classify))
         return;
-    lblGelir->setText(SqlTexts::AmountDisplayFormat(sums.totalIncome));
-    lblGider->setText(SqlTexts::AmountDisplayFormat(sums.totalExpense));
-    // Income minus expense, which is the balance after the last row.
-    lblNet->setText(SqlTexts::AmountDisplayFormat(sums.RunningBalance));
+    // Income minus expense is the balance after the last row.
+    ShowTotals({{lblGelir, sums.totalIncome}, {lblGider, sums.totalExpense}, {lblNet, sums.RunningBalance}});
 }
 
 QList<CriteriaCell> KasaRaporFrm::exportCriteria() const

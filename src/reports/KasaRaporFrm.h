@@ -18,17 +18,18 @@ public:
     static CashEffect IncomeExpenseRule(QByteArrayView chequeType, QByteArrayView status);
 
     // What one fill adds up, exactly: the sums of the rows' income and expense, and the balance
-    // after the last row (income minus expense so far, from 0 at the start of the range).
+    // after the last row (income minus expense so far, from 0 at the start of the range). Only
+    // the totals the fill ends with have to lie within the currency's range.
     struct CashSums {
-        Currency totalIncome, totalExpense, RunningBalance;
-        // One row's part; DbError when a sum would leave the currency's range.
-        void add(Currency income, Currency expense);
+        CurrencyTotal totalIncome, totalExpense, RunningBalance;
+        void add(Currency income, Currency expense);  // one row's part
     };
 
     // "RAPOR AL": the fill, with no check of the dates.
     void RunReport();
     // Reads the two date pickers, lists the range with its income, expense and balance, then
-    // writes the three totals. A failure leaves the totals as they were.
+    // writes the three totals. A failure of the statement or a record leaves the totals as they
+    // were; a total past the currency's range shows "Hesaplanamadı" (ReportWindow::ShowTotals).
     void FillCashReport();
 
     // The statement of a range: its own query, not the report head, ordered by date then ID.

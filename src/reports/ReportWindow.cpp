@@ -209,34 +209,45 @@ bool ReportWindow::FillList(const QString &statement, const DbParams &params, co
         return false;
     m_model->clear();
     m_runDay = Clock::today();
-    Currency total;
+    CurrencyTotal total;
     try {
         Recordset rs(statement, *Module1::DbConnection, params);
         m_model->fill(rs, compute);
         rs.Close();
-        // Inside the trap: a total past the currency's range fails like a bad record.
         total = listTotal();
     } catch (const DbError &e) {
         Msg::critical(this, m_design.fillErrorPrefix + e.description());
         return false;
     }
-    if (lblToplam)
-        lblToplam->setText(SqlTexts::AmountDisplayFormat(total));
-    return true;
+    return !lblToplam || ShowTotals({{lblToplam, total}});
 }
 
-Currency ReportWindow::listTotal() const
+CurrencyTotal ReportWindow::listTotal() const
 {
     // Summed exactly from the rows just read; no second statement.
-    Currency total;
     const auto &columns = m_model->columns();
-    for (size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].field.compare(QStringLiteral("Tutar"), Qt::CaseInsensitive) != 0)
-            continue;
-        total = m_model->currencySum(int(c));
-        break;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].field.compare(QStringLiteral("Tutar"), Qt::CaseInsensitive) == 0)
+            return m_model->currencySum(int(c));
+    return {};
+}
+
+bool ReportWindow::ShowTotals(std::initializer_list<std::pair<FitLabel *, CurrencyTotal>> totals)
+{
+    QString failure;
+    for (const auto &[label, total] : totals) {
+        try {
+            label->setText(SqlTexts::AmountDisplayFormat(total.value()));
+        } catch (const DbError &e) {
+            // Neither a wrapped figure nor the run before's beside this run's rows.
+            label->setText(SqlTexts::TotalNotComputed());
+            failure = e.description();
+        }
     }
-    return total;
+    if (failure.isEmpty())
+        return true;
+    Msg::critical(this, m_design.fillErrorPrefix + failure);
+    return false;
 }
 
 // ---------------------------------------------------------------- size, keys, closing

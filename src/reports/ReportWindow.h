@@ -30,7 +30,9 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractItemModel;
@@ -137,16 +139,19 @@ protected:
     virtual void writeListToSheet(ExcelSheetWriter &writer) const;
 
     // The list fill: connection check (the design's form), list emptied, the statement read
-    // into the list, then the sum of its Tutar into lblToplam. A failure (a total past the
-    // currency's range too) shows the design's message and leaves lblToplam as it was; the rows
+    // into the list, then the sum of its Tutar into lblToplam (ShowTotals). A failure of the
+    // statement or a record shows the design's message and leaves lblToplam as it was; the rows
     // read before it stay. True on success.
     // With `compute`, the columns without a field take the values it works out for each record
     // (GridModel::RowCompute); its throw (DbError) is such a failure, before that record's row.
     bool FillList(const QString &statement, const DbParams &params = {},
                   const GridModel::RowCompute &compute = {});
-    // The sum of the listed rows' Tutar (a null amount counts 0); past the currency's range it
-    // throws DbError.
-    Currency listTotal() const;
+    // The sum of the listed rows' Tutar (a null amount counts 0), of any size.
+    CurrencyTotal listTotal() const;
+    // Writes a run's totals into their labels. A total past the currency's range shows
+    // SqlTexts::TotalNotComputed() in its label, which an export then copies, and the design's
+    // fill message says why; false then.
+    bool ShowTotals(std::initializer_list<std::pair<FitLabel *, CurrencyTotal>> totals);
 
     // The 15 columns of the cheque report lists; the sixth counts days to the due date.
     std::vector<GridModel::Column> ChequeReportColumns() const;

@@ -96,21 +96,23 @@ GridModel::CellType GridModel::storedText(int storedRow, int column, QByteArrayV
     return CellType::Text;
 }
 
-Currency GridModel::currencySum(int column, bool *onlyAmounts) const
+CurrencyTotal GridModel::currencySum(int column, bool *onlyAmounts) const
 {
     if (onlyAmounts)
         *onlyAmounts = true;
-    Currency total;
+    CurrencyTotal total;
     const int n = rowCount();
     for (int r = 0; r < n; ++r) {
         const Cell &c = cell(r, column);
         if (c.kind == DbValue::Kind::Currency) {
-            total = Currency::checkedSum(total, {c.number});
+            total.add({c.number});
             continue;
         }
-        if (c.kind != DbValue::Kind::Null && onlyAmounts)
+        if (c.kind == DbValue::Kind::Null)
+            continue;
+        if (onlyAmounts)
             *onlyAmounts = false;
-        total = Currency::checkedSum(total, value(r, column).toCurrency());
+        total.add(value(r, column).toCurrency());
     }
     return total;
 }
@@ -457,7 +459,13 @@ QString GridFormat::date(const DbValue &value)
 
 QString GridFormat::amount(const DbValue &value)
 {
-    return SqlTexts::AmountDisplayFormat(value.toCurrency());
+    try {
+        return SqlTexts::AmountDisplayFormat(value.toCurrency());
+    } catch (const DbError &) {
+        // A number past the currency's range (in a column not declared as one) shows as it is
+        // stored, never wrapped round; a cell is drawn where nothing may throw.
+        return value.toText();
+    }
 }
 
 QString GridFormat::note(const DbValue &value)

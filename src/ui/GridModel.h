@@ -19,7 +19,8 @@ class QWidget;
 // The shown forms of the cheque lists' values.
 namespace GridFormat {
 QString date(const DbValue &value);    // dd.mm.yyyy; a null date empty
-QString amount(const DbValue &value);  // #,##0.00; a null amount taken as 0
+// #,##0.00; a null amount taken as 0, a number past the currency's range shown as stored.
+QString amount(const DbValue &value);
 QString note(const DbValue &value);    // the note's first 30 characters, "..." when longer
 } // namespace GridFormat
 
@@ -75,10 +76,11 @@ public:
     // A stored row's cell: its UTF-8 bytes when a text, valid until the next fill.
     CellType storedText(int storedRow, int column, QByteArrayView &utf8) const;
 
-    // The amounts of a column over the shown rows, exactly. onlyAmounts (when given) is set
-    // false when a cell holds something other than an amount or a null. A sum past the
-    // currency's range throws DbError (Currency::checkedSum).
-    Currency currencySum(int column, bool *onlyAmounts = nullptr) const;
+    // The amounts of a column over the shown rows, exactly; only the total itself has to lie
+    // within the currency's range (CurrencyTotal::value). onlyAmounts (when given) is set false
+    // when a cell holds something other than an amount or a null; such a cell's number past the
+    // currency's range throws DbError.
+    CurrencyTotal currencySum(int column, bool *onlyAmounts = nullptr) const;
 
     QString text(int row, int column) const;
     DbValue value(int row, int column) const;

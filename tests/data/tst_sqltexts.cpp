@@ -112,6 +112,30 @@ private slots:
         QFETCH(qint64, tenThousandths);
         QFETCH(QString, shown);
         QCOMPARE(SqlTexts::AmountDisplayFormat(Currency{tenThousandths}), shown);
+        QCOMPARE(SqlTexts::AmountDisplayFormat(CurrencyTotal(tenThousandths)), shown);
+    }
+
+    // A total past the currency's range (a running balance on its way to a total within it)
+    // shows its whole figure in the same form.
+    void totalDisplayFormat_data()
+    {
+        QTest::addColumn<QString>("tenThousandths");  // its digits
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("twice nine hundred trillion") << "18000000000000000000" << "1.800.000.000.000.000,00";
+        QTest::newRow("negative, rounded away") << "-36893488147419103250" << "-3.689.348.814.741.910,33";
+        QTest::newRow("lira past 64 bits") << "300000000000000000000004999" << "30.000.000.000.000.000.000.000,50";
+    }
+    void totalDisplayFormat()
+    {
+        QFETCH(QString, tenThousandths);
+        QFETCH(QString, shown);
+        CurrencyTotal::Wide value = 0;
+        for (const QChar digit : QStringView(tenThousandths).mid(tenThousandths.startsWith(u'-') ? 1 : 0))
+            value = value * 10 + digit.digitValue();
+        if (tenThousandths.startsWith(u'-'))
+            value = -value;
+        QVERIFY(!CurrencyTotal(value).fits());
+        QCOMPARE(SqlTexts::AmountDisplayFormat(CurrencyTotal(value)), shown);
     }
 
     // The first 30 characters as the reader sees them: an emoji of two UTF-16 units, a flag, a

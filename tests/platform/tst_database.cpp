@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -361,6 +362,113 @@ private slots:
         QCOMPARE(Currency::parse(text, c), ok);
         if (ok)
             QCOMPARE(c.tenThousandths, value);
+    }
+
+    void currencyPlainText_data()
+    {
+        QTest::addColumn<qlonglong>("tenThousandths");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0LL << "0";
+        QTest::newRow("decimals that are not zero") << 20005000LL << "2000.5";
+        QTest::newRow("whole") << 20000000LL << "2000";
+        QTest::newRow("negative below one") << -7LL << "-0.0007";
+        QTest::newRow("highest") << qlonglong(INT64_MAX) << "922337203685477.5807";
+        QTest::newRow("lowest") << qlonglong(INT64_MIN) << "-922337203685477.5808";
+        QTest::newRow("lowest plus one") << qlonglong(INT64_MIN + 1) << "-922337203685477.5807";
+    }
+    void currencyPlainText()
+    {
+        QFETCH(qlonglong, tenThousandths);
+        QTEST(Currency{tenThousandths}.toPlainText(), "text");
+    }
+
+    // A real is lira, rounded to ten-thousandths; one past the currency's range is no amount.
+    void currencyFromLira_data()
+    {
+        QTest::addColumn<double>("lira");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qlonglong>("tenThousandths");
+        QTest::newRow("plain") << 2.5 << true << 25000LL;
+        QTest::newRow("negative") << -1250.75 << true << -12507500LL;
+        QTest::newRow("nine hundred trillion") << 9e14 << true << 9000000000000000000LL;
+        QTest::newRow("lowest") << -0x1p63 / 10000 << true << qlonglong(INT64_MIN);
+        QTest::newRow("just past the highest") << 0x1p63 / 10000 << false << 0LL;
+        QTest::newRow("a quadrillion and a half") << 1e15 + 0.5 << false << 0LL;
+        QTest::newRow("a negative quadrillion") << -1e15 << false << 0LL;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 0LL;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false << 0LL;
+    }
+    void currencyFromLira()
+    {
+        QFETCH(double, lira);
+        QFETCH(bool, ok);
+        Currency c;
+        QCOMPARE(Currency::fromLira(lira, c), ok);
+        if (ok) {
+            QTEST(qlonglong(c.tenThousandths), "tenThousandths");
+            QCOMPARE(DbValue::doubleValue(lira).toCurrency().tenThousandths, c.tenThousandths);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DbError, DbValue::doubleValue(lira).toCurrency());
+        }
+    }
+
+    // An amount another program stored as a real is lira; past the currency's range it cannot be
+    // read, and is never read wrapped round.
+    void storedRealAmounts()
+    {
+        auto c = open(QStringLiteral("real.db"));
+        c->Execute(QStringLiteral("CREATE TABLE M (ID AUTOINCREMENT PRIMARY KEY, Tutar CURRENCY)"));
+        c->Execute(QStringLiteral("INSERT INTO M (Tutar) VALUES (2.5)"));
+        c->Execute(QStringLiteral("INSERT INTO M (Tutar) VALUES (1e15 + 0.5)"));
+        Recordset rs(QStringLiteral("SELECT Tutar FROM M ORDER BY ID"), *c);
+        QCOMPARE(rs.field(0).kind(), DbValue::Kind::Currency);
+        QCOMPARE(rs.field(0).toCurrency().tenThousandths, 25000LL);
+        rs.MoveNext();
+        try {
+            rs.field(0);
+            QFAIL("an amount past the range was read");
+        } catch (const DbError &e) {
+            QCOMPARE(e.description(), QStringLiteral("Tutar para biriminin sınırı dışında: 1000000000000000.5"));
+        }
+        DbValue value;
+        QByteArrayView text;
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.fieldView(0, value, text));
+    }
+
+    // CurrencySum(x): exact, and only its total has to lie within the currency's range.
+    void currencySum_data()
+    {
+        QTest::addColumn<QStringList>("amounts");  // stored values, as SQL
+        QTest::addColumn<QString>("total");        // plain text; "" for NULL, or the error
+        const QString big = QString::number(9000000000000000000LL);
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("nulls only") << QStringList{"NULL", "NULL"} << "";
+        QTest::newRow("partial sums past the range") << QStringList{big, big, "-" + big} << "900000000000000";
+        QTest::newRow("total past the range") << QStringList{big, big, "-1"}
+                                              << "Taşma: toplam, para biriminin sınırını aşıyor.";
+        QTest::newRow("lowest") << QStringList{QString::number(INT64_MIN + 1), "-1"} << "-922337203685477.5808";
+        QTest::newRow("a real is lira") << QStringList{"25000", "2.5", "NULL"} << "5";
+        QTest::newRow("a real past the range") << QStringList{"1", "1e15 + 0.5"}
+                                               << "Tutar para biriminin sınırı dışında: 1000000000000000.5";
+    }
+    void currencySum()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, total);
+        auto c = open(QStringLiteral("sum-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
+        c->Execute(QStringLiteral("CREATE TABLE M (ID AUTOINCREMENT PRIMARY KEY, Tutar CURRENCY)"));
+        for (const QString &amount : amounts)
+            c->Execute(QStringLiteral("INSERT INTO M (Tutar) VALUES (%1)").arg(amount));
+        QString got;
+        try {
+            Recordset rs(QStringLiteral("SELECT CurrencySum(m.Tutar) AS Toplam FROM M m"), *c);
+            const DbValue sum = rs.field(QStringLiteral("Toplam"));
+            QVERIFY(sum.isNull() || sum.kind() == DbValue::Kind::Currency);
+            got = sum.toText();
+        } catch (const DbError &e) {
+            got = e.description();
+        }
+        QCOMPARE(got, total);
     }
 
     void errorsAreReadable()

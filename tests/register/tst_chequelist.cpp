@@ -304,6 +304,51 @@ private slots:
         QCOMPARE(count(), QStringLiteral("1"));
         QVERIFY(total() != QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     }
+
+    // +900.000.000.000.000 twice, then -900.000.000.000.000: the engine's own SUM fails on the
+    // partial sum, the total lies within the currency's range. Both ways to the total: the
+    // statement (the full list, a filter) and the search among the rows read.
+    void partialSumsPastTheRange()
+    {
+        for (const char *amount : {"900000000000000", "900000000000000", "-900000000000000"}) {
+            TestDatabase::Cheque big;
+            big.number = QStringLiteral("BÜYÜK");
+            big.amount = QString::fromLatin1(amount);
+            big.issued = QDate(2025, 3, 1);
+            fx->addCheque(big);
+        }
+        open();
+        QCOMPARE(count(), QStringLiteral("6"));
+        QCOMPARE(total(), QStringLiteral("900.000.000.012.101,00"));
+        box()->setText(QStringLiteral("büyük"));
+        QCOMPARE(count(), QStringLiteral("3"));
+        QCOMPARE(total(), QStringLiteral("900.000.000.000.000,00"));
+        w->findChild<QDateEdit *>(QStringLiteral("dtpBasTarih"))->setDate(QDate(2025, 3, 1));
+        w->findChild<QDateEdit *>(QStringLiteral("dtpBitTarih"))->setDate(QDate(2025, 3, 1));
+        click("cmdRaporAl");
+        QCOMPARE(column(5), (QStringList{"900.000.000.000.000,00", "900.000.000.000.000,00", "-900.000.000.000.000,00"}));
+        QCOMPARE(total(), QStringLiteral("900.000.000.000.000,00"));
+    }
+
+    // An amount another program stored as a real past the currency's range (1e15 + 0.5 lira) is
+    // never shown wrapped round (as -922.337.203.685.477,58): the list takes its failure path.
+    void amountPastTheRangeFailsTheList()
+    {
+        TestDatabase::Cheque odd;
+        odd.number = QStringLiteral("TUHAF");
+        const long long id = fx->addCheque(odd);
+        fx->db().Execute(QStringLiteral("UPDATE Cekler SET Tutar = 1e15 + 0.5 WHERE ID = ?"), {DbValue::longValue(id)});
+        FakeMessages boxes;
+        open();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("Listeleme hatası: Tutar para biriminin sınırı dışında: 1000000000000000.5"));
+        // The rows read before it stay; no wrapped figure anywhere.
+        QCOMPARE(column(4), (QStringList{"C-3", "A-1", "B-2"}));
+        QCOMPARE(column(5), (QStringList{"100,00", "12.000,50", "0,50"}));
+        QVERIFY2(!total().contains(QStringLiteral("922.337")), qPrintable(total()));
+    }
 };
 
 QTEST_MAIN(TestChequeList)

@@ -52,7 +52,8 @@ private slots:
     void sumsAreExact();
     void totalsShowWholeValues_data();
     void totalsShowWholeValues();
-    void overflowIsAFailure();
+    void totalsPastTheRange();
+    void partialSumsPastTheRange();
     void nullAmount();
     void startAfterEndAndRowTexts();
     void failedStatementKeepsTotals();
@@ -315,10 +316,12 @@ void TestKasaRapor::sumsAreExact()
     QCOMPARE(w.totals(), (QStringList{"500.000.000.000.000,02", "0,01", "500.000.000.000.000,01"}));
 }
 
-// A total beyond the currency's range fails like a bad record: the rows before it stay, the
-// totals keep the values of the fill before.
-void TestKasaRapor::overflowIsAFailure()
+// A total beyond the currency's range: every row is listed, its balance whole, the message says
+// why, and each total past the range shows "Hesaplanamadı" in the window and in the export,
+// never a wrapped figure or that of the fill before; a total within the range shows its figure.
+void TestKasaRapor::totalsPastTheRange()
 {
+    ExportSandbox sandbox;
     cheque(QStringLiteral("1"), QDate(2025, 11, 1), kReceived, QStringLiteral("Tahsil Edildi"), QStringLiteral("10"));
     Window w;
     QVERIFY(w.frm.load());
@@ -327,10 +330,43 @@ void TestKasaRapor::overflowIsAFailure()
            QStringLiteral("900000000000000"));
     cheque(QStringLiteral("3"), QDate(2025, 11, 3), kReceived, QStringLiteral("Tahsil Edildi"),
            QStringLiteral("900000000000000"));
+    cheque(QStringLiteral("4"), QDate(2025, 11, 4), kIssued, QStringLiteral("Tahsil Edildi"), QStringLiteral("5"));
     w.run();
     verifyOneCritical(m_fx->boxes, QStringLiteral("Kasa raporu hatası: "));
-    QCOMPARE(w.column(CashNo), (QStringList{"1", "2"}));
-    QCOMPARE(w.totals(), (QStringList{"10,00", "0,00", "10,00"}));
+    QCOMPARE(m_fx->boxes.lastText(), QStringLiteral("Kasa raporu hatası: Taşma: toplam, para biriminin sınırını aşıyor."));
+    QCOMPARE(w.column(CashNo), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(w.column(CashBalance), (QStringList{"10,00", "900.000.000.000.010,00", "1.800.000.000.000.010,00",
+                                                "1.800.000.000.000.005,00"}));
+    QCOMPARE(w.totals(), (QStringList{"Hesaplanamadı", "5,00", "Hesaplanamadı"}));
+
+    QTest::mouseClick(w.button("cmdExcelAktar"), Qt::LeftButton);
+    QCOMPARE(sandbox.opened.size(), 1);
+    Book book;
+    QVERIFY(readBook(sandbox.opened.first(), book));
+    QCOMPARE(rowTexts(book, 1).mid(2), (QStringList{"TOPLAM GELİR: Hesaplanamadı", "TOPLAM GİDER: 5,00",
+                                                   "NET DURUM: Hesaplanamadı"}));
+    QStringList balances;
+    for (int row = 3; row <= book.maxRow(); ++row)
+        balances << book.text(QStringLiteral("G%1").arg(row));
+    QCOMPARE(balances, w.column(CashBalance));
+}
+
+// +900.000.000.000.000, +900.000.000.000.000, -900.000.000.000.000 of income in that order: the
+// balance passes the currency's range on the way and shows whole; the totals lie within it.
+void TestKasaRapor::partialSumsPastTheRange()
+{
+    int day = 0;
+    for (const char *amount : {"900000000000000", "900000000000000", "-900000000000000"}) {
+        ++day;
+        cheque(QString::number(day), QDate(2025, 11, day), kReceived, QStringLiteral("Tahsil Edildi"),
+               QString::fromLatin1(amount));
+    }
+    Window w;
+    QVERIFY(w.frm.load());
+    QVERIFY2(m_fx->boxes.boxes.isEmpty(), qPrintable(m_fx->boxes.lastText()));
+    QCOMPARE(w.column(CashBalance), (QStringList{"900.000.000.000.000,00", "1.800.000.000.000.000,00",
+                                                "900.000.000.000.000,00"}));
+    QCOMPARE(w.totals(), (QStringList{"900.000.000.000.000,00", "0,00", "900.000.000.000.000,00"}));
 }
 
 // A null amount on a counted row ends the list before that row with the message; on a row that

@@ -24,9 +24,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QComboBox>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -95,6 +97,7 @@ struct TotalReport {
     const char *bankChoice;    // a list of banks whose first bank is chosen before the run
     const char *prefix;        // the report's fill-error prefix
     int dueInDays;             // the cheques' due date from today, so that the report lists them
+    bool totalCell;            // its export writes "TOPLAM: " and the label's text in row 1
 };
 
 template <class Frm>
@@ -104,15 +107,41 @@ std::unique_ptr<ReportWindow> make()
 }
 
 const TotalReport kTotalReports[] = {
-    {"due date", make<VadeRaporFrm>, "cmdRaporAl", nullptr, "Listeleme hatası: ", 0},
-    {"bank", make<BankaRaporFrm>, "cmdRaporAl", "cmbBankaSec", "Banka raporu hatası: ", 0},
-    {"firm", make<FirmaRaporFrm>, "cmdRaporAl", nullptr, "Firma raporu hatası: ", 0},
-    {"endorser", make<CiroEdenRaporFrm>, "cmdRaporAl", nullptr, "Ciro eden raporu hatası: ", 0},
-    {"coming due", make<VadesiYaklasanRaporFrm>, "cmdRaporAl", nullptr, "Vadesi yaklaşan rapor hatası: ", 1},
-    {"overdue", make<VadesiGecmisRaporFrm>, "cmdRaporYenile", nullptr, "Vadesi geçmiş rapor hatası: ", -1},
-    {"per user", make<KullaniciRaporFrm>, "cmdRaporAl", nullptr, "Kullanıcı raporu hatası: ", 0},
-    {"deleted cheques", make<SilinenCeklerFrm>, nullptr, nullptr, "Listeleme hatası: ", 0},
+    {"due date", make<VadeRaporFrm>, "cmdRaporAl", nullptr, "Listeleme hatası: ", 0, true},
+    {"bank", make<BankaRaporFrm>, "cmdRaporAl", "cmbBankaSec", "Banka raporu hatası: ", 0, true},
+    {"firm", make<FirmaRaporFrm>, "cmdRaporAl", nullptr, "Firma raporu hatası: ", 0, true},
+    {"endorser", make<CiroEdenRaporFrm>, "cmdRaporAl", nullptr, "Ciro eden raporu hatası: ", 0, true},
+    {"coming due", make<VadesiYaklasanRaporFrm>, "cmdRaporAl", nullptr, "Vadesi yaklaşan rapor hatası: ", 1, true},
+    {"overdue", make<VadesiGecmisRaporFrm>, "cmdRaporYenile", nullptr, "Vadesi geçmiş rapor hatası: ", -1, true},
+    {"per user", make<KullaniciRaporFrm>, "cmdRaporAl", nullptr, "Kullanıcı raporu hatası: ", 0, false},
+    {"deleted cheques", make<SilinenCeklerFrm>, nullptr, nullptr, "Listeleme hatası: ", 0, false},
 };
+
+void addTotalReportsData()
+{
+    QTest::addColumn<int>("report");
+    for (int i = 0; i < int(std::size(kTotalReports)); ++i)
+        QTest::newRow(kTotalReports[i].name) << i;
+}
+
+// A cheque that the report lists: of the first bank, due as the report wants it, issued on the
+// day given (the reports list the newest first when the due dates are the same) and put in the
+// archive too, which the deleted-cheques report lists, deleted on the day it was issued.
+void addListedCheque(TestDatabase &db, const TotalReport &report, long long bank, const QString &amount,
+                     const QDate &issued = kToday)
+{
+    TestDatabase::Cheque c;
+    c.amount = amount;
+    c.issued = issued;
+    c.due = kToday.addDays(report.dueInDays);
+    c.bank = DbValue::longValue(bank);
+    const long long id = db.addCheque(c);
+    db.db().Execute(QStringLiteral("INSERT INTO SilinenCekler (OrijinalID, CekTipi, Durum, IslemTarihi, CekNo, Tutar, "
+                                   "BankaID, VadeTarihi, KullaniciAdi, SilinmeTarihi) "
+                                   "SELECT ID, CekTipi, Durum, IslemTarihi, CekNo, Tutar, BankaID, VadeTarihi, "
+                                   "KullaniciAdi, IslemTarihi FROM Cekler WHERE ID = ?"),
+                    {DbValue::longValue(id)});
+}
 
 void runReport(ReportWindow &w, const TotalReport &report)
 {
@@ -147,6 +176,9 @@ private slots:
     void failedStatementKeepsTotal();
     void totalPastTheRangeFails_data();
     void totalPastTheRangeFails();
+    void partialSumsPastTheRange_data();
+    void partialSumsPastTheRange();
+    void amountPastTheRangeFails();
     void connectionCheck_data();
     void connectionCheck();
     void listFollowsWindow();
@@ -158,6 +190,15 @@ private slots:
     void exportFailure();
 
 private:
+    // The logged-in user whose cheques the per-user report lists, and the bank that the bank
+    // report chooses (returned).
+    long long prepareTotalReports()
+    {
+        Module1::CurrentUserName = QStringLiteral("admin");
+        Module1::CurrentUserRole = QStringLiteral("SüperAdmin");
+        return m_db->addBank(QStringLiteral("Ziraat"));
+    }
+
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_boxes;
 };
@@ -398,37 +439,20 @@ void TestReportFrame::failedStatementKeepsTotal()
 }
 
 // Two cheques of 900.000.000.000.000,00 sum past the currency's range: every report on the
-// frame's total takes its error path with the overflow's description, keeps the rows it read
-// and the total of the run before, and never shows a wrapped figure.
+// frame's total takes its error path with the overflow's description, keeps the rows it read,
+// and shows "Hesaplanamadı" in place of a total: neither a wrapped figure nor the total of the
+// run before, in the window or in its export.
 void TestReportFrame::totalPastTheRangeFails_data()
 {
-    QTest::addColumn<int>("report");
-    for (int i = 0; i < int(std::size(kTotalReports)); ++i)
-        QTest::newRow(kTotalReports[i].name) << i;
+    addTotalReportsData();
 }
 
 void TestReportFrame::totalPastTheRangeFails()
 {
     QFETCH(int, report);
     const TotalReport &r = kTotalReports[report];
-    Module1::CurrentUserName = QStringLiteral("admin");
-    Module1::CurrentUserRole = QStringLiteral("SüperAdmin");
-    const long long bank = m_db->addBank(QStringLiteral("Ziraat"));
-    auto addCheque = [&](const QString &amount) {
-        TestDatabase::Cheque c;
-        c.amount = amount;
-        c.issued = kToday;
-        c.due = kToday.addDays(r.dueInDays);
-        c.bank = DbValue::longValue(bank);
-        const long long id = m_db->addCheque(c);
-        // The deleted-cheques report lists the archive: each cheque is there too.
-        m_db->db().Execute(QStringLiteral("INSERT INTO SilinenCekler (OrijinalID, CekTipi, Durum, IslemTarihi, CekNo, "
-                                          "Tutar, BankaID, VadeTarihi, KullaniciAdi, SilinmeTarihi) "
-                                          "SELECT ID, CekTipi, Durum, IslemTarihi, CekNo, Tutar, BankaID, VadeTarihi, "
-                                          "KullaniciAdi, IslemTarihi FROM Cekler WHERE ID = ?"),
-                           {DbValue::longValue(id)});
-    };
-    addCheque(QStringLiteral("10"));
+    const long long bank = prepareTotalReports();
+    addListedCheque(*m_db, r, bank, QStringLiteral("10"));
     const std::unique_ptr<ReportWindow> w = r.make();
     QVERIFY(w->load());
     runReport(*w, r);
@@ -436,15 +460,74 @@ void TestReportFrame::totalPastTheRangeFails()
     QCOMPARE(w->listModel()->rowCount(), 1);
     QCOMPARE(w->totalLabel()->text(), QStringLiteral("10,00"));
 
-    addCheque(QStringLiteral("900000000000000"));
-    addCheque(QStringLiteral("900000000000000"));
+    addListedCheque(*m_db, r, bank, QStringLiteral("900000000000000"));
+    addListedCheque(*m_db, r, bank, QStringLiteral("900000000000000"));
     runReport(*w, r);
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
     QCOMPARE(m_boxes->lastText(),
              QString::fromUtf8(r.prefix) + QStringLiteral("Taşma: toplam, para biriminin sınırını aşıyor."));
     QCOMPARE(w->listModel()->rowCount(), 3);
-    QCOMPARE(w->totalLabel()->text(), QStringLiteral("10,00"));
+    QCOMPARE(w->totalLabel()->text(), QStringLiteral("Hesaplanamadı"));
+
+    ExportSandbox sandbox;
+    w->ExportListToExcel();
+    QCOMPARE(sandbox.opened.size(), 1);
+    Book book;
+    QVERIFY(readBook(sandbox.opened.first(), book));
+    const QStringList totalCells = ReportTest::rowTexts(book, 1).filter(QRegularExpression(QStringLiteral("^TOPLAM")));
+    QCOMPARE(totalCells, r.totalCell ? QStringList{QStringLiteral("TOPLAM: Hesaplanamadı")} : QStringList());
+}
+
+// +900.000.000.000.000, +900.000.000.000.000, -900.000.000.000.000 listed in that order: the
+// running sum passes the currency's range after the second row, the total lies within it.
+void TestReportFrame::partialSumsPastTheRange_data()
+{
+    addTotalReportsData();
+}
+
+void TestReportFrame::partialSumsPastTheRange()
+{
+    QFETCH(int, report);
+    const TotalReport &r = kTotalReports[report];
+    const long long bank = prepareTotalReports();
+    addListedCheque(*m_db, r, bank, QStringLiteral("900000000000000"), kToday);
+    addListedCheque(*m_db, r, bank, QStringLiteral("900000000000000"), kToday.addDays(-1));
+    addListedCheque(*m_db, r, bank, QStringLiteral("-900000000000000"), kToday.addDays(-2));
+    const std::unique_ptr<ReportWindow> w = r.make();
+    QVERIFY(w->load());
+    runReport(*w, r);
+    QVERIFY2(m_boxes->boxes.isEmpty(), qPrintable(m_boxes->lastText()));
+    // Listed in that order.
+    const auto &columns = w->listModel()->columns();
+    const auto amount = std::find_if(columns.begin(), columns.end(),
+                                     [](const GridModel::Column &c) { return c.field == QStringLiteral("Tutar"); });
+    QVERIFY(amount != columns.end());
+    QCOMPARE(columnTexts(*w, int(amount - columns.begin())),
+             (QStringList{"900.000.000.000.000,00", "900.000.000.000.000,00", "-900.000.000.000.000,00"}));
+    QCOMPARE(w->totalLabel()->text(), QStringLiteral("900.000.000.000.000,00"));
+}
+
+// An amount stored by another program as a real past the currency's range (1e15 + 0.5 lira) is
+// never read wrapped round (to -922.337.203.685.477,58): the list takes its failure path.
+void TestReportFrame::amountPastTheRangeFails()
+{
+    for (const char *number : {"A-1", "A-2", "A-3"}) {
+        TestDatabase::Cheque c;
+        c.number = QString::fromLatin1(number);
+        m_db->addCheque(c);
+    }
+    m_db->db().Execute(QStringLiteral("UPDATE Cekler SET Tutar = 1e15 + 0.5 WHERE CekNo = 'A-2'"));
+    ProbeReport w;
+    QVERIFY(w.load());
+    QVERIFY(!w.Run(QString()));
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
+    QCOMPARE(m_boxes->lastText(),
+             QStringLiteral("Deneme raporu hatası: Tutar para biriminin sınırı dışında: 1000000000000000.5"));
+    QCOMPARE(columnTexts(w, ColNumber), QStringList{"A-1"});
+    QCOMPARE(columnTexts(w, ColAmount), QStringList{"100,00"});
+    QCOMPARE(w.totalLabel()->text(), QStringLiteral("0,00"));
 }
 
 // The common form: a closed or absent connection is opened before the statement runs.

@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(ids(m), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(m.text(1, 6), QStringLiteral("kars"));
         bool onlyAmounts = false;
-        QCOMPARE(m.currencySum(3, &onlyAmounts).tenThousandths, 200000LL);
+        QCOMPARE(m.currencySum(3, &onlyAmounts).value().tenThousandths, 200000LL);
         QVERIFY(onlyAmounts);
         QCOMPARE(m.storedRowCount(), 10);
         // A number in a searched column: the engine compares its own text form of it.
@@ -237,19 +237,41 @@ private slots:
         c->Execute(QStringLiteral("INSERT INTO T (Tutar) VALUES (?)"), {DbValue::currency({INT64_MAX - 5})});
         c->Execute(QStringLiteral("INSERT INTO T (Tutar) VALUES (?)"), {DbValue::currency({10})});
         c->Execute(QStringLiteral("INSERT INTO T (Tutar, N) VALUES (NULL, 7)"));
+        c->Execute(QStringLiteral("INSERT INTO T (Tutar) VALUES (?)"), {DbValue::currency({-10})});
         GridModel m;
         m.setColumns(columns());
         Recordset rs(QStringLiteral("SELECT * FROM T ORDER BY ID"), *c);
         m.fill(rs);
-        bool onlyAmounts = true;
-        // A sum past the currency's range is an error, never a wrapped figure.
-        QVERIFY_THROWS_EXCEPTION(DbError, m.currencySum(3, &onlyAmounts));
-        QVERIFY_THROWS_EXCEPTION(DbError, m.currencySum(3));
-        m.showStoredRows({1, 2});
-        QCOMPARE(m.currencySum(3, &onlyAmounts).tenThousandths, 10LL);
+        bool onlyAmounts = false;
+        // The partial sums pass the currency's range on the way; the total lies within it.
+        QCOMPARE(m.currencySum(3, &onlyAmounts).value().tenThousandths, INT64_MAX - 5);
         QVERIFY(onlyAmounts);  // a null counts as nothing
-        QCOMPARE(m.currencySum(4, &onlyAmounts).tenThousandths, 70000LL);
+        // A total past the range is an error, never a wrapped figure.
+        m.showStoredRows({0, 1, 2});
+        const CurrencyTotal past = m.currencySum(3);
+        QVERIFY(!past.fits());
+        QVERIFY_THROWS_EXCEPTION(DbError, past.value());
+        m.showStoredRows({1, 2});
+        QCOMPARE(m.currencySum(3, &onlyAmounts).value().tenThousandths, 10LL);
+        QVERIFY(onlyAmounts);
+        QCOMPARE(m.currencySum(4, &onlyAmounts).value().tenThousandths, 70000LL);
         QVERIFY(!onlyAmounts);  // a number is not an amount
+    }
+
+    // The amount form of a number: a real is lira; one past the currency's range is shown as it
+    // is stored, never wrapped round, and drawing its cell throws nothing.
+    void amountForm_data()
+    {
+        QTest::addColumn<double>("lira");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the range") << 1250.5 << "1.250,50";
+        QTest::newRow("past the range") << 1e15 + 0.5 << "1e+15";
+        QTest::newRow("past the range, negative") << -1e17 << "-1e+17";
+    }
+    void amountForm()
+    {
+        QFETCH(double, lira);
+        QTEST(GridFormat::amount(DbValue::doubleValue(lira)), "shown");
     }
 
     // Bytes that are not UTF-8 are shown as QString reads them, never passed on raw.
