@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,17 @@ QString xdgOpenFailure(int status)
     }
 }
 
+// Why a finished xdg-open did not open the file; empty when it did.
+QString xdgOpenOutcome(const QProcess &process)
+{
+    if (process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("xdg-open beklenmedik biçimde sona erdi.");
+    const int status = process.exitCode();
+    if (status == 0)
+        return QString();
+    return QStringLiteral("xdg-open: %1 (çıkış kodu %2).").arg(xdgOpenFailure(status)).arg(status);
+}
+
 // Sets `process` up to run xdg-open on the file or address, with nothing to read or write;
 // false (and why) when there is no xdg-open.
 bool prepareXdgOpen(QProcess &process, const QString &fileOrUrl, QString *failure)
@@ -105,15 +117,15 @@ bool openWithDesktopServices(const QString &fileOrUrl, QString *failure)
 #endif
 } // namespace
 
-bool Desktop::open(const QString &fileOrUrl, QString *failure)
+bool Desktop::open(const QString &fileOrUrl, QString *failure, LateFailure lateFailure)
 {
     if (g_opener)
         return g_opener(fileOrUrl);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // QDesktopServices reports success as soon as xdg-open starts, also when it then finds no
-    // program for the file. Its exit status tells whether a program took it, however late it
-    // comes: without a desktop of its own xdg-open runs the program in its place, and when that
-    // gives up only after a while, so does xdg-open.
+    // program for the file; xdg-open's exit status tells. Without a desktop of its own, though,
+    // xdg-open runs the program in its place and answers only when that closes, so the answer
+    // is awaited only briefly.
     auto *process = new QProcess;
     if (!prepareXdgOpen(*process, fileOrUrl, failure)) {
         delete process;
@@ -126,29 +138,34 @@ bool Desktop::open(const QString &fileOrUrl, QString *failure)
         delete process;
         return false;
     }
-    QEventLoop answered;
-    QObject::connect(process, &QProcess::finished, &answered, &QEventLoop::quit);
-    if (process->state() != QProcess::NotRunning)
-        answered.exec();
     if (process->state() != QProcess::NotRunning) {
-        // The program is ending under us: xdg-open is left to finish on its own (the user may
-        // still get the file), and nothing here can say that it did.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        if (failure)
-            *failure = QStringLiteral("Program kapanırken xdg-open henüz sonuç bildirmemişti.");
-        return false;
+        QEventLoop answered;
+        QTimer::singleShot(AnswerWaitMs, &answered, &QEventLoop::quit);
+        QObject::connect(process, &QProcess::finished, &answered, &QEventLoop::quit);
+        answered.exec();
     }
-    const bool crashed = process->exitStatus() != QProcess::NormalExit;
-    const int status = process->exitCode();
-    delete process;
-    if (!crashed && status == 0)
+    if (process->state() != QProcess::NotRunning) {
+        // A program has the file. xdg-open stays this process's child only so that a later
+        // failure can be told; destroying a running QProcess would kill it, so it is deleted
+        // only once it has ended, and at the program's end it is simply left to run on.
+        QObject::connect(process, &QProcess::finished, process, [process, lateFailure = std::move(lateFailure)] {
+            process->deleteLater();
+            // Ended by a signal once it had handed the file over (the session closing, say),
+            // it leaves nothing to tell.
+            if (lateFailure && process->exitStatus() == QProcess::NormalExit && process->exitCode() != 0)
+                lateFailure(xdgOpenOutcome(*process));
+        });
         return true;
-    if (failure) {
-        *failure = crashed ? QStringLiteral("xdg-open beklenmedik biçimde sona erdi.")
-                           : QStringLiteral("xdg-open: %1 (çıkış kodu %2).").arg(xdgOpenFailure(status)).arg(status);
     }
+    const QString why = xdgOpenOutcome(*process);
+    delete process;
+    if (why.isEmpty())
+        return true;
+    if (failure)
+        *failure = why;
     return false;
 #else
+    Q_UNUSED(lateFailure);
     return openWithDesktopServices(fileOrUrl, failure);
 #endif
 }

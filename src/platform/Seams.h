@@ -32,16 +32,24 @@ void setEndHandler(EndHandler handler);  // tests record the end instead
 } // namespace Program
 
 namespace Desktop {
+// How long open() waits for the opener's answer before it counts an opener still at work as
+// having handed the file over.
+constexpr int AnswerWaitMs = 3000;
+// Told why, when an opener that was still at work after the wait fails after all.
+using LateFailure = std::function<void(const QString &failure)>;
 // Opens a file or an address with the desktop's program for it and learns whether a program
-// took it; false when nothing opened it, with `failure` (when given) receiving why, when known.
-// The opener may take long (without a desktop of its own xdg-open runs the program in its place
-// and gives up only when that does), so this runs the event loop until it answers: windows keep
-// painting, and keeping the user from acting meanwhile is the caller's part.
-bool open(const QString &fileOrUrl, QString *failure = nullptr);
+// took it. It runs the event loop while it waits for the opener's answer, at most AnswerWaitMs:
+// windows keep painting, and keeping the user from acting meanwhile is the caller's part.
+// True when a program took it, and also when the opener is still at work then (without a
+// desktop of its own xdg-open runs the program in its place until that closes); should that
+// opener exit with a failure later, `lateFailure` (when given) is called from the event loop.
+// False when nothing opened it within the wait, with `failure` (when given) receiving why,
+// when known. An opener still at work is neither waited for nor ended when the program ends.
+bool open(const QString &fileOrUrl, QString *failure = nullptr, LateFailure lateFailure = {});
 // Starts the desktop's opener for it without waiting for it; false only when it could not be
 // started. Nothing of it stays behind in this process.
 bool launch(const QString &fileOrUrl, QString *failure = nullptr);
-// Tests replace both with one opener; its result is open's.
+// Tests replace both with one opener; its result is open's, and it never fails late.
 using Opener = std::function<bool(const QString &)>;
 void setOpener(Opener opener);
 } // namespace Desktop

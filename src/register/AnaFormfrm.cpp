@@ -645,6 +645,7 @@ void AnaFormfrm::DeleteSelectedCheque()
 }
 void AnaFormfrm::ExportListToExcel()
 {
+    const QString failurePrefix = QStringLiteral("Excel aktarımı hatası: ");
     ExcelSheetWriter writer;
     try {
         writer.OpenSheet(QStringLiteral("Cek_Listesi"));
@@ -660,9 +661,9 @@ void AnaFormfrm::ExportListToExcel()
         writer.SetCell(7, 2, lblToplamTutar->text());
         SheetExport::WriteTitles(writer, *m_model, 9, 0, 1);
         SheetExport::WriteRows(writer, *m_model, 10, 0, 1);
-        writer.HandOver(this);
+        writer.HandOver(this, failurePrefix);
     } catch (const ExportError &e) {
-        Msg::critical(this, QStringLiteral("Excel aktarımı hatası: ") + e.description());
+        Msg::critical(this, failurePrefix + e.description());
         writer.Abandon();
         return;
     }

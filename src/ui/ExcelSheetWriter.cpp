@@ -1,6 +1,7 @@
 #include "ui/ExcelSheetWriter.h"
 
 #include "data/SqlTexts.h"
+#include "platform/MessageService.h"
 #include "platform/Seams.h"
 #include "platform/StartUp.h"
 #include "platform/SystemReason.h"
@@ -250,7 +251,7 @@ void ExcelSheetWriter::StyleCell(int row, int column, std::optional<QString> fon
 
 namespace {
 
-// The export's window while the desktop decides about its workbook: it keeps painting, but it
+// The export's window for the few seconds the desktop has to answer: it keeps painting, but it
 // takes no input (no second export can start) and refuses to close, since the export that
 // waits is one of its own functions.
 class WindowWaiting : public QObject {
@@ -289,9 +290,17 @@ private:
     bool m_wasEnabled = true;
 };
 
+// What the user is told when nothing opened a finished workbook.
+QString notOpenedDescription(const QString &why, const QString &path)
+{
+    const QString told = why.isEmpty() ? QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı.")
+                                       : QStringLiteral("Çalışma kitabı açılamadı. ") + why;
+    return told + QStringLiteral(" Çalışma kitabı kaydedildi, elle açabilirsiniz: ") + QDir::toNativeSeparators(path);
+}
+
 } // namespace
 
-void ExcelSheetWriter::HandOver(QWidget *window)
+void ExcelSheetWriter::HandOver(QWidget *window, const QString &failurePrefix)
 {
     requireOpen();
     flushRow();
@@ -311,18 +320,19 @@ void ExcelSheetWriter::HandOver(QWidget *window)
     m_lastFile = path;
     m_path.clear();
     release();
+    // A late failure comes long after this writer and perhaps its window are gone.
+    const QPointer<QWidget> parent = window ? window->window() : nullptr;
+    const auto tellLateFailure = [parent, failurePrefix, path](const QString &why) {
+        Msg::critical(parent, failurePrefix + notOpenedDescription(why, path));
+    };
     QString why;
     bool opened = false;
     {
         WindowWaiting waiting(window);
-        opened = Desktop::open(path, &why);
+        opened = Desktop::open(path, &why, tellLateFailure);
     }
-    if (!opened) {
-        const QString told = why.isEmpty() ? QStringLiteral("Çalışma kitabını açacak bir tablolama programı bulunamadı.")
-                                           : QStringLiteral("Çalışma kitabı açılamadı. ") + why;
-        throw ExportError(told + QStringLiteral(" Çalışma kitabı kaydedildi, elle açabilirsiniz: ")
-                          + QDir::toNativeSeparators(path));
-    }
+    if (!opened)
+        throw ExportError(notOpenedDescription(why, path));
 }
 
 void ExcelSheetWriter::Abandon()

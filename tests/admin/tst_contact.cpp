@@ -275,14 +275,6 @@ private:
         return nullptr;
     }
 
-    // The state letter of a process ('R', 'S', 'Z', ...), 0 when there is none.
-    static char processState(pid_t pid)
-    {
-        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-        const qsizetype close = stat.lastIndexOf(')');
-        return close < 0 || close + 2 >= stat.size() ? 0 : stat.at(close + 2);
-    }
-
     // This process's children that have ended and were never reaped.
     static QList<pid_t> zombieChildren()
     {

@@ -7,14 +7,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <cstdio>
+#include <memory>
 
 class TestMainExport : public QObject {
     Q_OBJECT
@@ -29,13 +33,34 @@ class TestMainExport : public QObject {
         return opened;
     }
 
+    // Exports are "opened" by recording their workbooks.
+    void recordOpenings()
+    {
+        Desktop::setOpener([this](const QString &path) { opened << path; return true; });
+    }
+
+    // A main window shown over `fx`, given one cheque, whose exports go to the program's own
+    // opener; null when it did not come up.
+    static std::unique_ptr<AnaFormfrm> shownWithOwnOpener(TestDatabase &fx)
+    {
+        fx.addCheque(TestDatabase::Cheque());
+        auto w = std::make_unique<AnaFormfrm>();
+        if (!loadMainWindow(*w, QStringLiteral("admin"), QStringLiteral("admin1")))
+            return nullptr;
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return nullptr;
+        Desktop::setOpener(nullptr);
+        return w;
+    }
+
 private slots:
     void initTestCase()
     {
         initTestEnvironment();
         Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(9, 30)));
         qputenv("TMPDIR", tmp.path().toUtf8());
-        Desktop::setOpener([this](const QString &path) { opened << path; return true; });
+        recordOpenings();
     }
 
     void sheetLayout()
@@ -105,7 +130,7 @@ private slots:
         Desktop::setOpener([this](const QString &path) { opened << path; return false; });
         FakeMessages boxes;
         QCOMPARE(exportNow(w, boxes).size(), 1);
-        Desktop::setOpener([this](const QString &path) { opened << path; return true; });
+        recordOpenings();
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: ")));
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
@@ -134,7 +159,7 @@ private slots:
         QFETCH(QString, failure);
         FakeXdgOpen opener("printf '%s' \"$1\" > \"$0.args\"\nenv > \"$0.env\"\n" + ending + "\n");
         QVERIFY(opener.isValid());
-        const auto restore = qScopeGuard([&] { Desktop::setOpener([this](const QString &p) { opened << p; return true; }); });
+        const auto restore = qScopeGuard([&] { recordOpenings(); });
         qputenv("MALVORAN_DB_PASSWORD", Module1::DatabasePassword().toUtf8());
         qputenv("MALVORAN_ADMIN_PASSWORD", "admin1");
         TestDatabase fx;
@@ -165,20 +190,22 @@ private slots:
         QVERIFY(!inherited.contains("MALVORAN_ADMIN_PASSWORD"));
     }
 
-    // An xdg-open that gives up only after 6 s (its program found nothing to do): the window
-    // keeps painting while it waits, starts no second export and does not close; then the
-    // failure, not success, is shown, naming the workbook, which stays.
+    // An xdg-open that gives up only after 6 s (its program found nothing to do). For the few
+    // seconds the export waits, the window keeps painting, starts no second export and does not
+    // close; then it is the user's again and the export says it handed the workbook over. The
+    // failure is still told when it comes, naming the workbook, which stays.
     void lateOpenerFailure()
     {
         FakeXdgOpen opener("printf '%s\\n' \"$1\" >> \"$0.args\"\nsleep 6\nexit 3\n");
         QVERIFY(opener.isValid());
-        const auto restore = qScopeGuard([&] { Desktop::setOpener([this](const QString &p) { opened << p; return true; }); });
+        const auto restore = qScopeGuard([&] {
+            QVERIFY(opener.endRuns());
+            recordOpenings();
+        });
         TestDatabase fx;
-        fx.addCheque(TestDatabase::Cheque());
-        AnaFormfrm w;
-        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const std::unique_ptr<AnaFormfrm> shown = shownWithOwnOpener(fx);
+        QVERIFY(shown);
+        AnaFormfrm &w = *shown;
         auto *button = w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar"));
 
         // While the export waits: a timer asks for repaints and counts them; at its third tick
@@ -198,7 +225,6 @@ private slots:
             }
         });
         EventCounter paintCounter(&w, QEvent::Paint, [&] { return exporting && ticks >= 3; });
-        Desktop::setOpener(nullptr);
         FakeMessages boxes;
         ticker.start();
         exporting = true;
@@ -206,20 +232,109 @@ private slots:
         exporting = false;
         paints = paintCounter.count;
 
-        const QStringList handed = QString::fromUtf8(readFile(opener.file(QStringLiteral(".args")))).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(handed.size(), 1);
+        QCOMPARE(opener.runs().size(), 1);
+        QVERIFY(processRuns(opener.runs().first()));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.isEnabled() && button->isEnabled());
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
-        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: "))
-                     && boxes.lastText().contains(QStringLiteral("(çıkış kodu 3)"))
-                     && boxes.lastText().endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(handed.first())),
-                 qPrintable(boxes.lastText()));
-        QVERIFY(QFile::exists(handed.first()));
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Information);
+        QCOMPARE(boxes.lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
         QVERIFY2(ticks > 3, qPrintable(QString::number(ticks)));
         QVERIFY(paints > 0);
         QVERIFY(!closedWhileWaiting);
-        QVERIFY(w.isVisible());
-        QVERIFY(w.isEnabled() && button->isEnabled());
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 30000);
+        const QString handed = QString::fromUtf8(readFile(opener.file(QStringLiteral(".args")))).trimmed();
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: "))
+                     && boxes.lastText().contains(QStringLiteral("(çıkış kodu 3)"))
+                     && boxes.lastText().endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(handed)),
+                 qPrintable(boxes.lastText()));
+        QVERIFY(QFile::exists(handed));
+        QCOMPARE(opener.runs().size(), 1);
+    }
+
+    // An xdg-open that runs the spreadsheet program in its place and so runs on as long as the
+    // user keeps it open: the export says it handed the workbook over and the window takes the
+    // next click, a second export of the same second, whose workbook is a file of its own.
+    // Closing the window leaves both openers running.
+    void openerRunsOnLikeASpreadsheet()
+    {
+        FakeXdgOpen opener("printf '%s\\n' \"$1\" >> \"$0.args\"\nexec sleep 120\n");
+        QVERIFY(opener.isValid());
+        const auto restore = qScopeGuard([&] {
+            QVERIFY(opener.endRuns());
+            recordOpenings();
+        });
+        TestDatabase fx;
+        std::unique_ptr<AnaFormfrm> w = shownWithOwnOpener(fx);
+        QVERIFY(w);
+        auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdExcelAktar"));
+        FakeMessages boxes;
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opener.runs().size(), 1);
+        QVERIFY(processRuns(opener.runs().first()));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
+        QVERIFY(w->isEnabled() && button->isEnabled());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opener.runs().size(), 2);
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.lastText(), QStringLiteral("Veriler Excel'e aktarıldı."));
+        const QStringList handed = QString::fromUtf8(readFile(opener.file(QStringLiteral(".args")))).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(handed.size(), 2);
+        QVERIFY(handed[0] != handed[1]);
+        for (const QString &path : handed) {
+            QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("Cek_Listesi_2025-03-05_09-30-00")), qPrintable(path));
+            Book book;
+            QVERIFY(readBook(path, book));
+            QCOMPARE(book.text("A7"), QStringLiteral("TOPLAM"));
+        }
+
+        QVERIFY(w->close());
+        w.reset();
+        for (const pid_t pid : opener.runs())
+            QVERIFY(processRuns(pid));
+        QCOMPARE(boxes.boxes.size(), 2);
+    }
+
+    // The program ended by the main window's close box while the opener runs on: the exit
+    // backup is made, the process ends, and the opener (with the program it runs) goes on.
+    void programEndsWhileOpenerRunsOn()
+    {
+        FakeXdgOpen opener("exec sleep 300\n");
+        QVERIFY(opener.isValid());
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QString folder;
+        {
+            TestDatabase fx;
+            fx.addCheque(TestDatabase::Cheque());
+            folder = fx.folder();
+            Module1::DbConnection.reset();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-then-close"), folder});
+            const bool ended = program.waitForFinished(120000);
+            const auto leftRunning = qScopeGuard([&] {
+                if (!ended)
+                    program.kill();
+                QVERIFY(opener.endRuns());
+            });
+            QVERIFY2(ended, "the program did not end while the opener ran");
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("Veriler Excel'e aktarıldı.\n"));
+            QCOMPARE(opener.runs().size(), 1);
+            QVERIFY(processRuns(opener.runs().first()));
+            const QStringList backups = QDir(home.filePath(QStringLiteral("Malvoran_Yedek")))
+                                            .entryList({QStringLiteral("Malvoran_Yedek_*.mdb")}, QDir::Files);
+            QCOMPARE(backups.size(), 1);
+        }
     }
 
     void exportsBeyondTheOldRowLimit()
@@ -244,5 +359,31 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainExport)
+// Run as its own process by a test: the program as its user runs it on the given program
+// folder. The main window exports once, says each message on a line of its own, and is closed
+// by its close box; the process then ends as the program does, out of its event loop.
+static int exportThenClose(const QString &programFolder)
+{
+    initTestEnvironment();
+    Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(9, 30)));
+    Module1::SetProgramFolder(programFolder);
+    FakeMessages boxes;
+    AnaFormfrm w;
+    if (!loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")))
+        return 2;
+    w.show();
+    QTimer::singleShot(0, &w, [&] {
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar")), Qt::LeftButton);
+        for (const RecordedBox &box : boxes.boxes)
+            std::printf("%s\n", box.text.toUtf8().constData());
+        std::fflush(stdout);
+        w.close();
+    });
+    return QApplication::exec();
+}
+
+int main(int argc, char *argv[])
+{
+    return testMainWithChild<TestMainExport>(argc, argv, "--export-then-close", exportThenClose);
+}
 #include "tst_mainexport.moc"

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -188,6 +189,7 @@ private slots:
     void closePaths();
     void exportSheet();
     void exportFailure();
+    void lateOpenerFailureAfterWindowClosed();
 
 private:
     // The logged-in user whose cheques the per-user report lists, and the bank that the bank
@@ -740,6 +742,38 @@ void TestReportFrame::exportFailure()
     QVERIFY(m_boxes->lastText().size() > QStringLiteral("Aktarım hatası: ").size());
     QVERIFY2(sandbox.keptWorkbookNamedIn(m_boxes->lastText()), qPrintable(m_boxes->lastText()));
     QCOMPARE(w.listModel()->rowCount(), 1);
+}
+
+// An xdg-open that gives up only after the export has handed the workbook over and its window
+// has gone: the failure still comes, with the report's own prefix and the workbook's path.
+void TestReportFrame::lateOpenerFailureAfterWindowClosed()
+{
+    ExportSandbox sandbox;
+    FakeXdgOpen opener("sleep 6\nexit 4\n");
+    QVERIFY(opener.isValid());
+    const auto ended = qScopeGuard([&] { QVERIFY(opener.endRuns()); });
+    Desktop::setOpener(nullptr);
+    m_db->addCheque({});
+    auto w = std::make_unique<ProbeReport>();
+    QVERIFY(w->load());
+    QVERIFY(w->Run(QString()));
+    w->ExportListToExcel();
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("Aktarıldı."));
+    QCOMPARE(opener.runs().size(), 1);
+    QVERIFY(processRuns(opener.runs().first()));
+    const QStringList files = sandbox.files();
+    QCOMPARE(files.size(), 1);
+    w->close();
+    w.reset();
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.size(), 2, 30000);
+    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
+    const QString path = QDir::toNativeSeparators(QDir(qEnvironmentVariable("TMPDIR")).filePath(files.first()));
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("Aktarım hatası: Çalışma kitabı açılamadı. xdg-open: açma işlemi başarısız "
+                                                 "oldu (çıkış kodu 4). Çalışma kitabı kaydedildi, elle açabilirsiniz: ")
+                                      + path);
+    QCOMPARE(sandbox.files(), files);
 }
 
 QTEST_MAIN(TestReportFrame)

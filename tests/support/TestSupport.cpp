@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -320,7 +321,7 @@ FakeXdgOpen::FakeXdgOpen(const QByteArray &body)
     : m_script(m_bin.filePath(QStringLiteral("xdg-open")))
     , m_path(qgetenv("PATH"))
 {
-    m_valid = m_bin.isValid() && writeFile(m_script, "#!/bin/sh\n" + body)
+    m_valid = m_bin.isValid() && writeFile(m_script, "#!/bin/sh\necho $$ >> \"$0.runs\"\n" + body)
         && QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
 }
@@ -328,6 +329,51 @@ FakeXdgOpen::FakeXdgOpen(const QByteArray &body)
 FakeXdgOpen::~FakeXdgOpen()
 {
     qputenv("PATH", m_path);
+}
+
+QList<pid_t> FakeXdgOpen::runs() const
+{
+    QList<pid_t> pids;
+    for (const QByteArray &line : readFile(file(QStringLiteral(".runs"))).split('\n'))
+        if (!line.isEmpty())
+            pids << pid_t(line.toLongLong());
+    return pids;
+}
+
+namespace {
+// The fields of /proc/<pid>/stat after the command's name (state, parent, ...); none when there
+// is no such process.
+QList<QByteArray> statFields(pid_t pid)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || close + 2 >= stat.size() ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+}
+} // namespace
+
+bool FakeXdgOpen::endRuns() const
+{
+    const QList<pid_t> pids = runs();
+    for (const pid_t pid : pids)
+        if (processRuns(pid))
+            ::kill(pid, SIGKILL);
+    // A run of this process's own is gone once reaped; one whose parent has ended belongs to
+    // whoever adopted it.
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    return QTest::qWaitFor(
+        [&] {
+            return std::none_of(pids.begin(), pids.end(), [&](pid_t pid) {
+                const QList<QByteArray> fields = statFields(pid);
+                return fields.size() > 1 && (fields[0] != "Z" || fields[1] == self);
+            });
+        },
+        30000);
+}
+
+char processState(pid_t pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return fields.isEmpty() || fields[0].isEmpty() ? 0 : fields[0].at(0);
 }
 
 EventCounter::EventCounter(QObject *watched, QEvent::Type type, std::function<bool()> counting)

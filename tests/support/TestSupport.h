@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <sys/types.h>
 
 struct RecordedBox {
     QString text;
@@ -207,6 +208,11 @@ public:
     bool isValid() const { return m_valid; }
     // The file "$0<suffix>" of the script.
     QString file(const QString &suffix) const { return m_script + suffix; }
+    // The process of each run of the script so far, in the order they started.
+    QList<pid_t> runs() const;
+    // Ends the runs still running and waits (running the event loop) until each is gone,
+    // reaped by its parent; whether all are.
+    bool endRuns() const;
 
 private:
     QTemporaryDir m_bin;
@@ -214,6 +220,15 @@ private:
     QByteArray m_path;
     bool m_valid = false;
 };
+
+// The state letter of a process ('R', 'S', 'Z', ...), 0 when there is none.
+char processState(pid_t pid);
+// Whether the process runs: it exists and has not ended.
+inline bool processRuns(pid_t pid)
+{
+    const char state = processState(pid);
+    return state != 0 && state != 'Z';
+}
 
 #include <QApplication>
 #include <QTest>

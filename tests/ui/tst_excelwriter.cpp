@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
+#include <QWidget>
 #include <memory>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ private slots:
     void validUnderRegionalSettings_data();
     void validUnderRegionalSettings();
     void openerFailureKeepsFile();
+    void openerStillAtWork_data();
+    void openerStillAtWork();
     void abandonLeavesNothing_data();
     void abandonLeavesNothing();
     void unusableTempFolder_data();
@@ -512,6 +515,65 @@ void TestExcelWriter::openerFailureKeepsFile()
     Book book;
     QVERIFY(readBook(path, book));
     QCOMPARE(book.text("A1"), QStringLiteral("x"));
+}
+
+// The desktop's opener still at work when the hand-over stops waiting (a spreadsheet program
+// run in its place): the workbook counts as handed over. Only a failure it reports afterwards
+// is told, once its export and window are long gone: with the export's prefix and the path.
+void TestExcelWriter::openerStillAtWork_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("endFromOutside");
+    QTest::addColumn<QString>("told");  // after the prefix and before the path; empty: nothing
+    QTest::newRow("fails later") << QByteArray("sleep 6\nexit 3\n") << false
+                                 << QStringLiteral("Çalışma kitabı açılamadı. xdg-open: açacak bir program bulunamadı "
+                                                   "(çıkış kodu 3). Çalışma kitabı kaydedildi, elle açabilirsiniz: ");
+    QTest::newRow("opens later") << QByteArray("sleep 6\nexit 0\n") << false << QString();
+    QTest::newRow("ended from outside") << QByteArray("exec sleep 120\n") << true << QString();
+}
+
+void TestExcelWriter::openerStillAtWork()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, endFromOutside);
+    QFETCH(QString, told);
+    FakeXdgOpen opener(body);
+    QVERIFY(opener.isValid());
+    const auto ended = qScopeGuard([&] { QVERIFY(opener.endRuns()); });
+    Desktop::setOpener(nullptr);
+    FakeMessages boxes;
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    ExcelSheetWriter writer;
+    writer.OpenSheet(QStringLiteral("Cek_Listesi"));
+    writer.SetCell(1, 1, QStringLiteral("x"));
+    try {
+        writer.HandOver(window.get(), QStringLiteral("Önek: "));
+    } catch (const ExportError &e) {
+        QFAIL(qPrintable(e.description()));
+    }
+
+    QCOMPARE(opener.runs().size(), 1);
+    const pid_t run = opener.runs().first();
+    QVERIFY(processRuns(run));
+    QVERIFY(window->isEnabled());
+    QVERIFY(boxes.boxes.isEmpty());
+    const QString path = writer.lastFile();
+    QCOMPARE(filesInTemp(), QStringList{QFileInfo(path).fileName()});
+    window.reset();
+
+    if (endFromOutside)
+        QVERIFY(opener.endRuns());
+    QTRY_VERIFY_WITH_TIMEOUT(processState(run) == 0, 30000);
+    QTest::qWait(1);
+    if (told.isEmpty()) {
+        QVERIFY(boxes.boxes.isEmpty());
+    } else {
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        QCOMPARE(boxes.lastText(), QStringLiteral("Önek: ") + told + QDir::toNativeSeparators(path));
+    }
+    QCOMPARE(filesInTemp(), QStringList{QFileInfo(path).fileName()});
 }
 
 void TestExcelWriter::abandonLeavesNothing_data()
