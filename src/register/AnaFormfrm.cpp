@@ -661,7 +661,7 @@ void AnaFormfrm::ExportListToExcel()
         writer.SetCell(7, 2, lblToplamTutar->text());
         SheetExport::WriteTitles(writer, *m_model, 9, 0, 1);
         SheetExport::WriteRows(writer, *m_model, 10, 0, 1);
-        writer.HandOver(this, failurePrefix);
+        writer.HandOver(this);
     } catch (const ExportError &e) {
         Msg::critical(this, failurePrefix + e.description());
         writer.Abandon();

@@ -326,7 +326,7 @@ void ReportWindow::ExportListToExcel()
                 writer.StyleCell(1, i + 1, *cells[i].font);
         }
         writeListToSheet(writer);
-        writer.HandOver(this, m_design.exportErrorPrefix);
+        writer.HandOver(this);
     } catch (const ExportError &e) {
         Msg::critical(this, m_design.exportErrorPrefix + e.description());
         writer.Abandon();

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStringEncoder>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -251,9 +252,25 @@ void ExcelSheetWriter::StyleCell(int row, int column, std::optional<QString> fon
 
 namespace {
 
+// Closes `window` once nothing modal stands over it: a close asked while the export waited is
+// carried out after the export's handler has finished, not under its message box.
+void closeWhenFree(const QPointer<QWidget> &window, int delayMs = 0)
+{
+    if (!window)
+        return;
+    QTimer::singleShot(delayMs, window, [window] {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != window)
+            closeWhenFree(window, 50);
+        else
+            window->close();
+    });
+}
+
 // The export's window for the few seconds the desktop has to answer: it keeps painting, but it
-// takes no input (no second export can start) and refuses to close, since the export that
-// waits is one of its own functions.
+// takes no input (no second export can start) and does not close meanwhile, since the export
+// that waits is one of its own functions. A close asked meanwhile (Alt+F4, the close box) is
+// carried out once the wait is over.
 class WindowWaiting : public QObject {
 public:
     explicit WindowWaiting(QWidget *window)
@@ -272,6 +289,8 @@ public:
         if (m_window) {
             m_window->removeEventFilter(this);
             m_window->setEnabled(m_wasEnabled);
+            if (m_closeAsked)
+                closeWhenFree(m_window);
         }
     }
 
@@ -279,6 +298,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_window && event->type() == QEvent::Close) {
+            m_closeAsked = true;
             event->ignore();
             return true;
         }
@@ -288,6 +308,7 @@ protected:
 private:
     QPointer<QWidget> m_window;
     bool m_wasEnabled = true;
+    bool m_closeAsked = false;
 };
 
 // What the user is told when nothing opened a finished workbook.
@@ -300,7 +321,7 @@ QString notOpenedDescription(const QString &why, const QString &path)
 
 } // namespace
 
-void ExcelSheetWriter::HandOver(QWidget *window, const QString &failurePrefix)
+void ExcelSheetWriter::HandOver(QWidget *window)
 {
     requireOpen();
     flushRow();
@@ -320,10 +341,13 @@ void ExcelSheetWriter::HandOver(QWidget *window, const QString &failurePrefix)
     m_lastFile = path;
     m_path.clear();
     release();
-    // A late failure comes long after this writer and perhaps its window are gone.
+    // Once handed over, the workbook was on screen: a program that ends with an error later (the
+    // spreadsheet program that xdg-open ran in its place crashed, say) is no failed export. It
+    // comes long after this writer and perhaps its window are gone.
     const QPointer<QWidget> parent = window ? window->window() : nullptr;
-    const auto tellLateFailure = [parent, failurePrefix, path](const QString &why) {
-        Msg::critical(parent, failurePrefix + notOpenedDescription(why, path));
+    const auto tellLateFailure = [parent, path](const QString &why) {
+        Msg::exclamation(parent, QStringLiteral("Çalışma kitabını gösterecek program bir hatayla sona erdi. ") + why
+                                     + QStringLiteral(" Çalışma kitabı kaydedildi: ") + QDir::toNativeSeparators(path));
     };
     QString why;
     bool opened = false;

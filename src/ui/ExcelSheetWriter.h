@@ -9,7 +9,7 @@
 //     try {
 //         writer.OpenSheet(QStringLiteral("Cek_Listesi"));
 //         writer.SetCell(1, 1, ...); writer.StyleCell(1, 1, {.bold = true}); ...
-//         writer.HandOver(this, prefix);
+//         writer.HandOver(this);
 //     } catch (const ExportError &e) {
 //         Msg::critical(this, prefix + e.description());
 //         writer.Abandon();
@@ -77,12 +77,13 @@ public:
     // Fits the columns to their texts, finishes the file and opens it with the desktop's
     // spreadsheet program, waiting a few seconds at most for the desktop's answer. Meanwhile
     // `window` (the export's window; may be null) keeps painting but takes no input and does
-    // not close. Once the file is whole it belongs to the user and the writer holds nothing:
-    // when nothing opens it, the file stays and ExportError names its full path. A failure
-    // before that removes the unfinished file. An opener still at work after the wait counts
-    // as having opened it; should it fail after all, that comes later as a critical message,
-    // `failurePrefix` (the export's own) followed by the same description.
-    void HandOver(QWidget *window, const QString &failurePrefix = QString());
+    // not close; a close asked meanwhile is carried out after the export, once no message box
+    // stands over the window. Once the file is whole it belongs to the user and the writer
+    // holds nothing: when nothing opens it, the file stays and ExportError names its full path.
+    // A failure before that removes the unfinished file. An opener still at work after the wait
+    // counts as having opened it: should it end with an error after all, that is told later as
+    // what it is (a warning naming the workbook's path), never as a failed export.
+    void HandOver(QWidget *window);
 
     // Removes what this export wrote and releases everything. Safe at any time; does nothing
     // once HandOver has finished the file.

@@ -1,6 +1,7 @@
 // "Excel'e Aktar" of the main window, read back cell by cell with an independent reader.
 #include "TestSupport.h"
 #include "WorkbookReader.h"
+#include "admin/Yedekleme.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
 #include "register/AnaFormfrm.h"
@@ -192,8 +193,9 @@ private slots:
 
     // An xdg-open that gives up only after 6 s (its program found nothing to do). For the few
     // seconds the export waits, the window keeps painting, starts no second export and does not
-    // close; then it is the user's again and the export says it handed the workbook over. The
-    // failure is still told when it comes, naming the workbook, which stays.
+    // close; then the export says it handed the workbook over, and the close asked meanwhile is
+    // carried out: the window goes, with its exit backup. The opener's error exit is told when
+    // it comes, as what it is, naming the workbook, which stays: not as a failed export.
     void lateOpenerFailure()
     {
         FakeXdgOpen opener("printf '%s\\n' \"$1\" >> \"$0.args\"\nsleep 6\nexit 3\n");
@@ -203,6 +205,8 @@ private slots:
             recordOpenings();
         });
         TestDatabase fx;
+        QTemporaryDir backups;
+        QVERIFY(Yedekleme::SaveBackupFolder(fx.folder(), backups.path()));
         const std::unique_ptr<AnaFormfrm> shown = shownWithOwnOpener(fx);
         QVERIFY(shown);
         AnaFormfrm &w = *shown;
@@ -242,14 +246,16 @@ private slots:
         QVERIFY2(ticks > 3, qPrintable(QString::number(ticks)));
         QVERIFY(paints > 0);
         QVERIFY(!closedWhileWaiting);
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(QDir(backups.path()).entryList({QStringLiteral("Malvoran_Yedek_*.mdb")}, QDir::Files).size(), 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 30000);
         const QString handed = QString::fromUtf8(readFile(opener.file(QStringLiteral(".args")))).trimmed();
-        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
-        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Excel aktarımı hatası: "))
-                     && boxes.lastText().contains(QStringLiteral("(çıkış kodu 3)"))
-                     && boxes.lastText().endsWith(QStringLiteral(": ") + QDir::toNativeSeparators(handed)),
-                 qPrintable(boxes.lastText()));
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Exclamation);
+        QCOMPARE(boxes.lastText(), QStringLiteral("Çalışma kitabını gösterecek program bir hatayla sona erdi. xdg-open: "
+                                                  "açacak bir program bulunamadı (çıkış kodu 3). Çalışma kitabı "
+                                                  "kaydedildi: ")
+                                       + QDir::toNativeSeparators(handed));
         QVERIFY(QFile::exists(handed));
         QCOMPARE(opener.runs().size(), 1);
     }
@@ -301,9 +307,17 @@ private slots:
     }
 
     // The program ended by the main window's close box while the opener runs on: the exit
-    // backup is made, the process ends, and the opener (with the program it runs) goes on.
+    // backup is made, the process ends, and the opener (with the program it runs) goes on. So
+    // also when the close box (Alt+F4) was pressed during the export's wait for the opener.
+    void programEndsWhileOpenerRunsOn_data()
+    {
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("after the export") << QStringLiteral("after");
+        QTest::newRow("during the wait") << QStringLiteral("during");
+    }
     void programEndsWhileOpenerRunsOn()
     {
+        QFETCH(QString, closed);
         FakeXdgOpen opener("exec sleep 300\n");
         QVERIFY(opener.isValid());
         QTemporaryDir home;
@@ -318,7 +332,8 @@ private slots:
             env.insert(QStringLiteral("HOME"), home.path());
             QProcess program;
             program.setProcessEnvironment(env);
-            program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-then-close"), folder});
+            program.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--export-then-close"), folder + QLatin1Char('\n') + closed});
             const bool ended = program.waitForFinished(120000);
             const auto leftRunning = qScopeGuard([&] {
                 if (!ended)
@@ -359,25 +374,33 @@ private slots:
     }
 };
 
-// Run as its own process by a test: the program as its user runs it on the given program
-// folder. The main window exports once, says each message on a line of its own, and is closed
-// by its close box; the process then ends as the program does, out of its event loop.
-static int exportThenClose(const QString &programFolder)
+// Run as its own process by a test ("folder\nafter" or "folder\nduring"): the program as its
+// user runs it on the given program folder. The main window exports once, says each message on
+// a line of its own, and is closed by its close box, after the export or while the export waits
+// for the opener; the process then ends as the program does, out of its event loop.
+static int exportThenClose(const QString &request)
 {
+    const QStringList parts = request.split(QLatin1Char('\n'));
+    if (parts.size() != 2)
+        return 3;
     initTestEnvironment();
     Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(9, 30)));
-    Module1::SetProgramFolder(programFolder);
+    Module1::SetProgramFolder(parts[0]);
     FakeMessages boxes;
     AnaFormfrm w;
     if (!loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")))
         return 2;
     w.show();
+    const bool duringTheWait = parts[1] == QLatin1String("during");
     QTimer::singleShot(0, &w, [&] {
+        if (duringTheWait)
+            QTimer::singleShot(500, &w, [&] { w.close(); });
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdExcelAktar")), Qt::LeftButton);
         for (const RecordedBox &box : boxes.boxes)
             std::printf("%s\n", box.text.toUtf8().constData());
         std::fflush(stdout);
-        w.close();
+        if (!duringTheWait)
+            w.close();
     });
     return QApplication::exec();
 }

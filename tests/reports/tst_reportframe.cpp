@@ -744,8 +744,9 @@ void TestReportFrame::exportFailure()
     QCOMPARE(w.listModel()->rowCount(), 1);
 }
 
-// An xdg-open that gives up only after the export has handed the workbook over and its window
-// has gone: the failure still comes, with the report's own prefix and the workbook's path.
+// An xdg-open that ends with an error only after the export has handed the workbook over and
+// its window has gone: that is told when it comes, naming the workbook, and not as the report's
+// export error.
 void TestReportFrame::lateOpenerFailureAfterWindowClosed()
 {
     ExportSandbox sandbox;
@@ -768,10 +769,10 @@ void TestReportFrame::lateOpenerFailureAfterWindowClosed()
     w.reset();
 
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes.size(), 2, 30000);
-    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Critical);
+    QCOMPARE(m_boxes->lastIcon(), MsgIcon::Exclamation);
     const QString path = QDir::toNativeSeparators(QDir(qEnvironmentVariable("TMPDIR")).filePath(files.first()));
-    QCOMPARE(m_boxes->lastText(), QStringLiteral("Aktarım hatası: Çalışma kitabı açılamadı. xdg-open: açma işlemi başarısız "
-                                                 "oldu (çıkış kodu 4). Çalışma kitabı kaydedildi, elle açabilirsiniz: ")
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("Çalışma kitabını gösterecek program bir hatayla sona erdi. xdg-open: açma "
+                                                 "işlemi başarısız oldu (çıkış kodu 4). Çalışma kitabı kaydedildi: ")
                                       + path);
     QCOMPARE(sandbox.files(), files);
 }

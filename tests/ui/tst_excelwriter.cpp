@@ -18,6 +18,8 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
 #include <clocale>
 #include <QWidget>
 #include <memory>
@@ -67,6 +69,8 @@ private slots:
     void openerFailureKeepsFile();
     void openerStillAtWork_data();
     void openerStillAtWork();
+    void closeAskedWhileWaiting_data();
+    void closeAskedWhileWaiting();
     void abandonLeavesNothing_data();
     void abandonLeavesNothing();
     void unusableTempFolder_data();
@@ -518,16 +522,21 @@ void TestExcelWriter::openerFailureKeepsFile()
 }
 
 // The desktop's opener still at work when the hand-over stops waiting (a spreadsheet program
-// run in its place): the workbook counts as handed over. Only a failure it reports afterwards
-// is told, once its export and window are long gone: with the export's prefix and the path.
+// run in its place): the workbook counts as handed over. An error exit afterwards (the program
+// it ran crashed, even an hour later) is told once its export and window are long gone, as what
+// it is: a warning naming the workbook's path, never the export's failure.
 void TestExcelWriter::openerStillAtWork_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("endFromOutside");
-    QTest::addColumn<QString>("told");  // after the prefix and before the path; empty: nothing
-    QTest::newRow("fails later") << QByteArray("sleep 6\nexit 3\n") << false
-                                 << QStringLiteral("Çalışma kitabı açılamadı. xdg-open: açacak bir program bulunamadı "
-                                                   "(çıkış kodu 3). Çalışma kitabı kaydedildi, elle açabilirsiniz: ");
+    QTest::addColumn<QString>("told");  // before the path; empty: nothing
+    const QString ended = QStringLiteral("Çalışma kitabını gösterecek program bir hatayla sona erdi. ");
+    QTest::newRow("no program after all") << QByteArray("sleep 6\nexit 3\n") << false
+                                          << ended + QStringLiteral("xdg-open: açacak bir program bulunamadı (çıkış kodu "
+                                                                    "3). Çalışma kitabı kaydedildi: ");
+    QTest::newRow("its program crashed later") << QByteArray("sleep 6\nexit 4\n") << false
+                                               << ended + QStringLiteral("xdg-open: açma işlemi başarısız oldu (çıkış "
+                                                                         "kodu 4). Çalışma kitabı kaydedildi: ");
     QTest::newRow("opens later") << QByteArray("sleep 6\nexit 0\n") << false << QString();
     QTest::newRow("ended from outside") << QByteArray("exec sleep 120\n") << true << QString();
 }
@@ -548,7 +557,7 @@ void TestExcelWriter::openerStillAtWork()
     writer.OpenSheet(QStringLiteral("Cek_Listesi"));
     writer.SetCell(1, 1, QStringLiteral("x"));
     try {
-        writer.HandOver(window.get(), QStringLiteral("Önek: "));
+        writer.HandOver(window.get());
     } catch (const ExportError &e) {
         QFAIL(qPrintable(e.description()));
     }
@@ -570,10 +579,62 @@ void TestExcelWriter::openerStillAtWork()
         QVERIFY(boxes.boxes.isEmpty());
     } else {
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
-        QCOMPARE(boxes.lastText(), QStringLiteral("Önek: ") + told + QDir::toNativeSeparators(path));
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Exclamation);
+        QCOMPARE(boxes.lastText(), told + QDir::toNativeSeparators(path));
     }
     QCOMPARE(filesInTemp(), QStringList{QFileInfo(path).fileName()});
+}
+
+// A close asked while the hand-over waits for the desktop (Alt+F4, the close box) is not lost:
+// the window closes once the wait is over and no message box stands over it, as the export's
+// own success or failure message would.
+void TestExcelWriter::closeAskedWhileWaiting_data()
+{
+    QTest::addColumn<bool>("closeAsked");
+    QTest::newRow("close asked") << true;
+    QTest::newRow("none asked") << false;
+}
+
+void TestExcelWriter::closeAskedWhileWaiting()
+{
+    QFETCH(bool, closeAsked);
+    FakeXdgOpen opener("exec sleep 120\n");
+    QVERIFY(opener.isValid());
+    const auto ended = qScopeGuard([&] { QVERIFY(opener.endRuns()); });
+    Desktop::setOpener(nullptr);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool asked = false, closedAtOnce = true;
+    QTimer::singleShot(300, &window, [&] {
+        asked = true;
+        if (closeAsked)
+            closedAtOnce = window.close();
+    });
+    ExcelSheetWriter writer;
+    writer.OpenSheet(QStringLiteral("Cek_Listesi"));
+    writer.SetCell(1, 1, QStringLiteral("x"));
+    writer.HandOver(&window);
+    QVERIFY(asked);
+    if (closeAsked)
+        QVERIFY(!closedAtOnce);
+    QVERIFY(window.isVisible());
+
+    // The export's message: a modal box over the window, answered a moment later.
+    QDialog box(&window);
+    bool visibleUnderTheBox = false;
+    QTimer::singleShot(300, &box, [&] {
+        visibleUnderTheBox = window.isVisible();
+        box.accept();
+    });
+    box.exec();
+    QVERIFY(visibleUnderTheBox);
+    if (closeAsked) {
+        QTRY_VERIFY(!window.isVisible());
+    } else {
+        QTest::qWait(200);
+        QVERIFY(window.isVisible());
+    }
 }
 
 void TestExcelWriter::abandonLeavesNothing_data()
