@@ -430,7 +430,8 @@ private slots:
         QTest::addColumn<QString>("value");     // read before the save
         QTest::addColumn<QByteArray>("after");  // after setting YedekKlasor=/a/ in [Genel]
         QTest::addColumn<bool>("closedFolder");
-        const QByteArray nulsAndBlanks = QByteArray(2500, '\0') + QByteArray(1500, '\n') + QByteArray(" \t\n\0", 4).repeated(250);
+        const QByteArray nulsAndBlanks =
+            QByteArray(2500, '\0') + QByteArray(1500, '\n') + QByteArray(" \t\n\0", 4).repeated(250);
         const struct {
             const char *name;
             QByteArray before;
@@ -494,8 +495,9 @@ private slots:
             return "; Malvoran\r\n[Diger]\r\nB=2\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=" + folder.toLatin1()
                 + "\r\nSonYedek=2025-03-05\r\n[Son]\r\nC=uc\r\n";
         };
-        const QStringList values[2] = {{QStringLiteral("/a/"), QStringLiteral("/a/uzun/bir/yedek/klasoru/")},
-                                       {QStringLiteral("/yedek/b/daha/da/uzun/bir/klasor/burada/"), QStringLiteral("/bb/")}};
+        const QStringList values[2] = {
+            {QStringLiteral("/a/"), QStringLiteral("/a/uzun/bir/yedek/klasoru/")},
+            {QStringLiteral("/yedek/b/daha/da/uzun/bir/klasor/burada/"), QStringLiteral("/bb/")}};
         const int saves = 20;  // by each, its two values in turn: the last is its second
         for (int round = 0; round < 20; ++round) {
             QVERIFY(writeFile(path, settings(QStringLiteral("/eski/"))));
@@ -522,7 +524,9 @@ private slots:
             }
             const QByteArray file = readFile(path);
             QVERIFY2(holdsSettings(file, settings(values[0][1])) || holdsSettings(file, settings(values[1][1])),
-                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(file.toPercentEncoding()))));
+                     qPrintable(QStringLiteral("round %1: %2")
+                                    .arg(round)
+                                    .arg(QString::fromLatin1(file.toPercentEncoding()))));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
         }
 
@@ -530,7 +534,8 @@ private slots:
         {
             const ClosedFolder closed(dir.path());
             last.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--save-in-place"), QStringList{path, Key, QStringLiteral("/son/"), "0"}.join(QLatin1Char('\n'))});
+                       {QStringLiteral("--save-in-place"),
+                        QStringList{path, Key, QStringLiteral("/son/"), "0"}.join(QLatin1Char('\n'))});
             QVERIFY(last.waitForFinished(60000));
         }
         QCOMPARE(QString::fromUtf8(last.readAllStandardOutput()), QStringLiteral("1\n"));
