@@ -12,6 +12,8 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -25,6 +27,15 @@ struct IniText {
     bool bom = false;
 };
 
+// Bytes that hold no setting: a line of them is none. The padding an in-place save leaves while
+// it runs is line ends; where a crash cut off a file that had grown, NULs may stand.
+bool isBlank(char c)
+{
+    return c == '\0' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
+}
+
+// The lines of `data`, without the blank bytes it ends in: a save writes them back with its own
+// line ends only, so that the padding of a save stopped part-way does not stay for good.
 IniText splitLines(QByteArray data)
 {
     IniText text;
@@ -34,11 +45,13 @@ IniText splitLines(QByteArray data)
     }
     if (!data.contains("\r\n") && data.contains('\n'))
         text.eol = "\n";
+    qsizetype end = data.size();
+    while (end > 0 && isBlank(data[end - 1]))
+        --end;
+    data.truncate(end);
     if (data.isEmpty())
         return text;
     text.lines = data.split('\n');
-    if (data.endsWith('\n'))
-        text.lines.removeLast();
     for (QByteArray &line : text.lines)
         if (line.endsWith('\r'))
             line.chop(1);
@@ -146,52 +159,58 @@ qsizetype pageSize()
 #endif
 }
 
-// Rewrites the file where it is, for a folder that takes no new file. With no second file there
-// is nowhere to keep the old text while the new one goes over it, and the file's readers (the
-// profile functions too) know no journal inside it. A kill stops a write only between the pages
-// of the file's cache, never inside one, so only bytes that change within one page are written
-// here; a change reaching over more than one page (only a file larger than a page has one) is
-// refused, the file untouched. The file is first lengthened to what both texts need (blank lines
-// after the old text, which readers pass over), so the new text then goes only into room the file
-// already holds: a full disk stops the lengthening and the old text stays as it was. The changed
-// bytes of the new text, padded with blank lines to that length, replace the old in one write,
-// and the padding is cut last; a kill at any step leaves the old settings or the new ones whole.
-bool rewriteInPlace(const QString &path, const QByteArray &data, QString *reason)
+// Rewrites the file where it is, for a folder that takes no new file: `file`, open for writing
+// and locked, holds `old`. With no second file there is nowhere to keep the old text while the
+// new one goes over it, and the file's readers (the profile functions too) know no journal inside
+// it. A kill stops a write only between the pages of the file's cache, never inside one, so only
+// bytes that change within one page are written here; a change reaching over more than one page
+// (only a file larger than a page has one) is refused, the file untouched.
+//
+// Every step keeps this: the file holds the old settings or the new ones, followed at most by
+// blank bytes (isBlank), which make blank lines or lines of NULs that readers pass over (no '['
+// opens a section there, no '=' makes a key) and which the next save drops.
+// 1. The file is lengthened with line ends to what both texts need, so that the new text then
+//    goes only into room the file holds: a full disk stops this step, the old text whole.
+// 2. The bytes from the first to the last that differ between the lengthened file and the new
+//    text padded to its length go in one write within one page. The padding keeps the old file's
+//    bytes where they are blank (what earlier saves left) and is line ends elsewhere, so a file
+//    long only with blank bytes changes no more than its text does.
+// 3. The file is cut to the new text; a padding that stays is blank bytes.
+bool rewriteInPlace(QFile &file, const QString &name, const QByteArray &old, const QByteArray &data,
+                    QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        *reason = SystemReason::of(file);
-        return false;
-    }
-    const QByteArray old = file.readAll();
-    const qint64 size = std::max(old.size(), data.size());
+    const qsizetype size = std::max(old.size(), data.size());
     QByteArray padded = data;
-    padded.append(size - data.size(), '\n');
+    for (qsizetype i = data.size(); i < size; ++i)
+        padded += i < old.size() && isBlank(old[i]) ? old[i] : '\n';
     const QByteArray lengthened = old + QByteArray(size - old.size(), '\n');
-    qint64 first = 0;
+    qsizetype first = 0;
     while (first < size && padded[first] == lengthened[first])
         ++first;
+    qsizetype end = size;
+    while (end > first && padded[end - 1] == lengthened[end - 1])
+        --end;
     const qsizetype page = pageSize();
-    if (first < size && (page <= 0 || first / page != (size - 1) / page)) {
+    if (first < end && (page <= 0 || first / page != (end - 1) / page)) {
         *reason = QStringLiteral("%1 dosyasının klasörüne yeni dosya yazılamıyor ve dosya, yerinde yazılırken "
                                  "kesilirse bozulabilecek kadar büyük; dosya değiştirilmedi.")
-                      .arg(QFileInfo(path).fileName());
+                      .arg(name);
         return false;
     }
     if (size > old.size()
-        && (!file.seek(old.size()) || !writeAll(file, QByteArray(size - old.size(), '\n'), reason)
+        && (!file.seek(old.size()) || !writeAll(file, lengthened.mid(old.size()), reason)
             || !syncToDisk(file, reason))) {
         file.resize(old.size());
         return false;
     }
-    if (!file.seek(first) || !writeAll(file, padded.mid(first), reason) || !syncToDisk(file, reason)) {
+    const qsizetype length = end - first;
+    if (!file.seek(first) || !writeAll(file, padded.mid(first, length), reason) || !syncToDisk(file, reason)) {
         // The room was there, so this is a device error: the old text goes back if it can.
         QString ignored;
-        if (file.seek(first) && writeAll(file, lengthened.mid(first), &ignored))
+        if (file.seek(first) && writeAll(file, lengthened.mid(first, length), &ignored))
             file.resize(old.size());
         return false;
     }
-    // The new settings are whole already; a padding that stays is blank lines.
     if (file.resize(data.size()))
         syncToDisk(file, reason);
     return true;
@@ -203,6 +222,61 @@ QString placeOf(const QString &path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
     return target.isEmpty() ? path : target;
+}
+
+enum class Hold { Reading, Saving };
+
+// Opens the file at `place` (no link: see placeOf) into `file` and locks it until `file` closes:
+// shared while it is read, exclusive while a save reads, writes and cuts it. So two saves at once
+// never write over each other's half-done text, nor does one build on the other's old one, and a
+// reader never sees a save half-done. A save opens it for writing where it may (else
+// `*writeError` gets why not). A save by rename replaces the file while another one waits for its
+// lock: the name then names another file, which is opened again. A file system without locks
+// (ENOLCK: a network one without its lock service) is read and saved unlocked, as before: a
+// refusal would stop every read and save there. Returns 0 or the system's error number, ENOENT
+// where there is no file.
+int openLocked(QFile &file, const QString &place, Hold hold, int *writeError = nullptr)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(place);
+    for (;;) {
+        int fd = -1;
+        if (hold == Hold::Saving) {
+            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                return ENOENT;
+            *writeError = fd < 0 ? errno : 0;
+        }
+        const bool writable = fd >= 0;
+        if (fd < 0)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        int rc;
+        do
+            rc = ::flock(fd, hold == Hold::Saving ? LOCK_EX : LOCK_SH);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0 || TemporaryFiles::stillNamed(fd, name)) {
+            const QIODevice::OpenMode mode = writable ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+            if (file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+                return 0;
+            ::close(fd);
+            return EBADF;
+        }
+        ::close(fd);
+    }
+#else
+    // No lock here.
+    file.setFileName(place);
+    if (!file.exists())
+        return ENOENT;
+    if (hold == Hold::Saving) {
+        if (file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            return 0;
+        *writeError = EACCES;
+    }
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? 0 : EACCES;
+#endif
 }
 
 // Removes the temporaries that saves of the file at `place` left when they were killed part-way,
@@ -236,18 +310,20 @@ bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, c
 
 // Puts `data` in the file's place only once every byte of it is on the disk: written to a
 // temporary file beside it, held while it is made, that then takes its name. A save killed
-// before that leaves the temporary, which the next read or save of the file removes. Otherwise
-// the file stays as it was and `error` gets the system's reason.
-bool replaceContents(const QString &path, const QByteArray &data, QString *error)
+// before that leaves the temporary, which the next read or save of the file removes. `existing`
+// is the file at `place` open and locked for the save, holding `old` (not open: there is none);
+// `writeError` why it is not open for writing. Otherwise the file stays as it was and `error`
+// gets the system's reason.
+bool replaceContents(const QString &place, QFile &existing, int writeError, const QByteArray &old,
+                     const QByteArray &data, QString *error)
 {
     QString reason;
-    const QString place = placeOf(path);
-    const QFileInfo existing(place);
+    const QFileInfo info(place);
     // A file we may not write is not replaced either.
-    if (!existing.exists() || existing.isWritable()) {
+    if (!existing.isOpen() || info.isWritable()) {
         TemporaryFiles::Making making(place);
         if (making.isOpen()) {
-            if (writeAndPlace(making, place, data, existing, &reason))
+            if (writeAndPlace(making, place, data, info, &reason))
                 return true;
             QFile::remove(making.path());
             if (error)
@@ -257,8 +333,12 @@ bool replaceContents(const QString &path, const QByteArray &data, QString *error
         reason = making.errorString();
     }
     // A folder that takes no new file, holding a file we may write.
-    if (existing.exists() && rewriteInPlace(place, data, &reason))
-        return true;
+    if (existing.isOpen()) {
+        if (writeError != 0)
+            reason = SystemReason::text(writeError);
+        else if (rewriteInPlace(existing, info.fileName(), old, data, &reason))
+            return true;
+    }
     if (error)
         *error = reason;
     return false;
@@ -270,9 +350,10 @@ namespace IniFile {
 
 QString readString(const QString &path, const QString &section, const QString &key, const QString &defaultValue)
 {
-    removeStaleTemporaries(placeOf(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString place = placeOf(path);
+    removeStaleTemporaries(place);
+    QFile file;
+    if (openLocked(file, place, Hold::Reading) != 0)
         return defaultValue;
     const IniText text = splitLines(file.readAll());
     const qsizetype header = findSection(text, section);
@@ -303,16 +384,22 @@ bool writeString(const QString &path, const QString &section, const QString &key
 
     if (QFileInfo(path).isDir())
         return fail(SystemReason::text(EISDIR));
-    removeStaleTemporaries(placeOf(path));
-    IniText text;
-    QFile existing(path);
-    if (existing.exists()) {
+    const QString place = placeOf(path);
+    removeStaleTemporaries(place);
+    // Held from this read to the save's last write.
+    QFile existing;
+    int writeError = 0;
+    if (const int openError = openLocked(existing, place, Hold::Saving, &writeError);
+        openError != 0 && openError != ENOENT)
+        return fail(SystemReason::text(openError));
+    QByteArray old;
+    if (existing.isOpen()) {
+        old = existing.readAll();
         // A file we cannot read is left alone: rewriting it would lose its other settings.
-        if (!existing.open(QIODevice::ReadOnly))
+        if (existing.error() != QFileDevice::NoError)
             return fail(SystemReason::of(existing));
-        text = splitLines(existing.readAll());
-        existing.close();
     }
+    IniText text = splitLines(old);
 
     const QByteArray keyLine = (key.trimmed() + QLatin1Char('=') + value).toLocal8Bit();
     const qsizetype header = findSection(text, section);
@@ -340,7 +427,7 @@ bool writeString(const QString &path, const QString &section, const QString &key
     for (const QByteArray &line : std::as_const(text.lines))
         data += line + text.eol;
 
-    return replaceContents(path, data, error);
+    return replaceContents(place, existing, writeError, old, data, error);
 }
 
 } // namespace IniFile

@@ -21,14 +21,6 @@ namespace {
 const QString Suffix = QStringLiteral(".yeni");
 
 #ifdef Q_OS_UNIX
-// Whether `path` still names the file open at `fd`.
-bool stillNamed(int fd, const QByteArray &path)
-{
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
-}
-
 // Removes the file at `path` when nobody holds it, with its companions.
 void removeIfStale(const QString &path, const QStringList &companions)
 {
@@ -38,7 +30,8 @@ void removeIfStale(const QString &path, const QStringList &companions)
         return;
     struct stat st {};
     // Held while the files go, so that no maker comes back to them meanwhile.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && TemporaryFiles::stillNamed(fd, name)) {
         for (const QString &suffix : companions)
             QFile::remove(path + suffix);
         ::unlink(name.constData());
@@ -50,6 +43,15 @@ void removeIfStale(const QString &path, const QStringList &companions)
 } // namespace
 
 namespace TemporaryFiles {
+
+#ifdef Q_OS_UNIX
+bool stillNamed(int fd, const QByteArray &path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+#endif
 
 Making::Making(const QString &finalPath)
 {

@@ -43,6 +43,12 @@ enum class Placing { Placed, NameTaken, Failed };
 // gets `to` as a second name and loses `from`. On failure `error`, when given, gets the reason.
 Placing place(const QString &from, const QString &to, QString *error = nullptr);
 
+#ifdef Q_OS_UNIX
+// Whether `path` (not a link to the file) still names the file open at `fd`: one locked after a
+// wait may have been removed or replaced by a rename meanwhile.
+bool stillNamed(int fd, const QByteArray &path);
+#endif
+
 // Removes the files of `folder` that Making made for final names matching `finalName` (a
 // pattern of the whole file name) and whose maker has gone: their lock can be taken. Each goes
 // with its companions, the files named by it and one of `companions` appended (e.g.

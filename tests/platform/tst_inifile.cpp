@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -69,6 +70,31 @@ QByteArray largeFile(int changed = -1, const QByteArray &value = {})
 bool holdsSettings(const QByteArray &file, const QByteArray &text)
 {
     return file.startsWith(text) && file.mid(text.size()).count('\n') == file.size() - text.size();
+}
+
+// Whether the process `pid` waits for a lock on a file (it stands in /proc/locks behind "->").
+bool waitsForLock(qint64 pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QRegularExpression waiting(QStringLiteral("^\\d+: -> \\S+\\s+\\S+\\s+\\S+\\s+%1\\s").arg(pid));
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        if (waiting.match(QString::fromLatin1(line)).hasMatch())
+            return true;
+    return false;
+}
+
+// Another instance's save of the file at `path`, putting `text` in place by rename; the folder
+// (that may take no new file) opens for it a moment.
+bool saveByRename(const QString &path, const QByteArray &text)
+{
+    const QString folder = QFileInfo(path).path();
+    const QFile::Permissions before = QFileInfo(folder).permissions();
+    const QString made = path + QStringLiteral(".0123456789abcdef.yeni");
+    const bool saved = QFile::setPermissions(folder, before | QFile::WriteOwner) && writeFile(made, text)
+        && std::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) == 0;
+    return QFile::setPermissions(folder, before) && saved;
 }
 
 } // namespace
@@ -394,6 +420,192 @@ private slots:
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), QStringLiteral("DEF"));
     }
+
+    // A file left long by saves stopped part-way: its settings, then more than a page of blank
+    // lines and NULs. Readers pass over those; a save drops them, in place too, where only the
+    // bytes of its text then change.
+    void fileLongWithBlankLinesSaves_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("value");     // read before the save
+        QTest::addColumn<QByteArray>("after");  // after setting YedekKlasor=/a/ in [Genel]
+        QTest::addColumn<bool>("closedFolder");
+        const QByteArray nulsAndBlanks =
+            QByteArray(2500, '\0') + QByteArray(1500, '\n') + QByteArray(" \t\n\0", 4).repeated(250);
+        const struct {
+            const char *name;
+            QByteArray before;
+            const char *value;
+            QByteArray after;
+        } cases[] = {
+            {"settings, NULs and blank lines",
+             "[Genel]\r\nYedekKlasor=/eski/klasor/\r\n[Diger]\r\nB=2\r\n" + nulsAndBlanks + QByteArray("\r\n\r\n"),
+             "/eski/klasor/", "[Genel]\r\nYedekKlasor=/a/\r\n[Diger]\r\nB=2\r\n"},
+            {"a key added at the end", "[Diger]\r\nB=2\r\n[Genel]\r\nX=1\r\n" + nulsAndBlanks, "DEF",
+             "[Diger]\r\nB=2\r\n[Genel]\r\nX=1\r\nYedekKlasor=/a/\r\n"},
+            {"the last line without its end", "[Genel]\r\nYedekKlasor=/x/" + nulsAndBlanks, "/x/",
+             "[Genel]\r\nYedekKlasor=/a/\r\n"},
+            // Its line end is the padding's.
+            {"one line, LF", "[Genel]\n" + nulsAndBlanks, "DEF", "[Genel]\nYedekKlasor=/a/\n"},
+        };
+        for (const auto &c : cases) {
+            const QString value = QString::fromLatin1(c.value);
+            QTest::newRow(c.name) << c.before << value << c.after << false;
+            QTest::addRow("%s, in place", c.name) << c.before << value << c.after << true;
+        }
+    }
+    void fileLongWithBlankLinesSaves()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, closedFolder);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(path, before));
+        QVERIFY(before.size() > 4096);
+        QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), value);
+
+        QString error;
+        bool saved = false;
+        {
+            std::unique_ptr<ClosedFolder> closed;
+            if (closedFolder) {
+                closed = std::make_unique<ClosedFolder>(dir.path());
+                if (canWriteInto(dir.path()))
+                    QSKIP("this user writes into read-only folders");
+            }
+            saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
+        }
+
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(readFile(path), after);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+    }
+
+    // Two instances saving the backup folder at the same moment, in a folder that takes no new
+    // file, each many times with values of different lengths: a save holds the file from its read
+    // to its last write, so the file ends as the whole text of the last save of one of them and
+    // every save succeeds; one more save after them does too.
+    void savesAtOnceInPlace()
+    {
+        QTemporaryDir dir, starts;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const auto settings = [](const QString &folder) {
+            return "; Malvoran\r\n[Diger]\r\nB=2\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=" + folder.toLatin1()
+                + "\r\nSonYedek=2025-03-05\r\n[Son]\r\nC=uc\r\n";
+        };
+        const QStringList values[2] = {
+            {QStringLiteral("/a/"), QStringLiteral("/a/uzun/bir/yedek/klasoru/")},
+            {QStringLiteral("/yedek/b/daha/da/uzun/bir/klasor/burada/"), QStringLiteral("/bb/")}};
+        const int saves = 20;  // by each, its two values in turn: the last is its second
+        for (int round = 0; round < 20; ++round) {
+            QVERIFY(writeFile(path, settings(QStringLiteral("/eski/"))));
+            const QString start = starts.filePath(QString::number(round));
+            QProcess children[2];
+            {
+                const ClosedFolder closed(dir.path());
+                if (canWriteInto(dir.path()))
+                    QSKIP("this user writes into read-only folders");
+                for (int c = 0; c < 2; ++c)
+                    children[c].start(QCoreApplication::applicationFilePath(),
+                                      {QStringLiteral("--saves-in-place"),
+                                       QStringList{path, start, values[c][0], values[c][1], QString::number(saves)}
+                                           .join(QLatin1Char('\n'))});
+                for (QProcess &child : children)  // ready, each waiting for the start
+                    QVERIFY(child.waitForReadyRead(60000));
+                QVERIFY(writeFile(start, {}));
+                for (QProcess &child : children)
+                    QVERIFY(child.waitForFinished(60000));
+            }
+            for (QProcess &child : children) {
+                QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+                QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("hazir\n%1\n").arg(saves));
+            }
+            const QByteArray file = readFile(path);
+            QVERIFY2(holdsSettings(file, settings(values[0][1])) || holdsSettings(file, settings(values[1][1])),
+                     qPrintable(QStringLiteral("round %1: %2")
+                                    .arg(round)
+                                    .arg(QString::fromLatin1(file.toPercentEncoding()))));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+        }
+
+        QProcess last;
+        {
+            const ClosedFolder closed(dir.path());
+            last.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--save-in-place"),
+                        QStringList{path, Key, QStringLiteral("/son/"), "0"}.join(QLatin1Char('\n'))});
+            QVERIFY(last.waitForFinished(60000));
+        }
+        QCOMPARE(QString::fromUtf8(last.readAllStandardOutput()), QStringLiteral("1\n"));
+        QCOMPARE(readFile(path), settings(QStringLiteral("/son/")));
+    }
+
+    // Another instance's save holds the file (here the test does, as a save does): a save started
+    // meanwhile waits for it, then reads what that save put in place (in the file, or in a new
+    // file that took its name by rename) and keeps it.
+    void saveWaitsForAnotherSave_data()
+    {
+        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<bool>("otherByRename");
+        QTest::newRow("through a temporary file, the other in place") << false << false;
+        QTest::newRow("through a temporary file, the other by rename") << false << true;
+        QTest::newRow("in place, the other in place") << true << false;
+        QTest::newRow("in place, the other by rename") << true << true;
+    }
+    void saveWaitsForAnotherSave()
+    {
+        QFETCH(bool, closedFolder);
+        QFETCH(bool, otherByRename);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(path, "[Genel]\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=2\r\n"));
+        const QByteArray other("[Genel]\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=3\r\n");
+
+        QProcess child;
+        {
+            std::unique_ptr<ClosedFolder> closed;
+            if (closedFolder) {
+                closed = std::make_unique<ClosedFolder>(dir.path());
+                if (canWriteInto(dir.path()))
+                    QSKIP("this user writes into read-only folders");
+            }
+            auto held = std::make_unique<MakerLock>(path);
+            QVERIFY(held->held());
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(closedFolder ? "--save-in-place" : "--save"),
+                         QStringList{path, Key, QStringLiteral("/yeni/"), "0"}.join(QLatin1Char('\n'))});
+            QVERIFY(child.waitForStarted(60000));
+            QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(child.processId()) || child.state() == QProcess::NotRunning, 60000);
+            QVERIFY(otherByRename ? saveByRename(path, other) : writeFile(path, other));
+            held.reset();
+            QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
+        }
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("1\n"));
+        QCOMPARE(readFile(path), QByteArray("[Genel]\r\nYedekKlasor=/yeni/\r\n[Diger]\r\nB=3\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+    }
+
+    // A read waits for a save that holds the file: it never sees the save's text half-written.
+    void readWaitsForASave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(path, "[Genel]\r\nYedekKlasor=/eski/\r\n"));
+        auto held = std::make_unique<MakerLock>(path);
+        QVERIFY(held->held());
+        QVERIFY(writeFile(path, "[Genel]\r\nYedekKlasor=/ye"));  // the save, half-way
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
+        QVERIFY(child.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(child.processId()) || child.state() == QProcess::NotRunning, 60000);
+        QVERIFY(writeFile(path, "[Genel]\r\nYedekKlasor=/yeni/\r\n"));
+        held.reset();
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("/yeni/\n"));
+    }
 };
 
 // Run as its own process by a test: saves a new value into the file at `path` and is killed
@@ -407,10 +619,29 @@ static int saveKilledAtPlacing(const QString &path)
     return 2;  // not reached
 }
 
+// Saves a key's value ("path\nkey\nvalue\n..."). Writes "1" when the save succeeded, else "0"
+// and the reason.
+static int saveValue(const QString &request)
+{
+    const QStringList parts = request.split(QLatin1Char('\n'));
+    if (parts.size() < 3)
+        return 2;
+    QString error;
+    const bool saved = IniFile::writeString(parts[0], Section, parts[1], parts[2], &error);
+    std::printf("%d\n%s", saved ? 1 : 0, saved ? "" : qPrintable(error + QLatin1Char('\n')));
+    return 0;
+}
+
+// Writes the value of the key this file's tests save, in the file at `path`.
+static int readValue(const QString &path)
+{
+    std::printf("%s\n", qPrintable(IniFile::readString(path, Section, Key, QStringLiteral("DEF"))));
+    return 0;
+}
+
 // Run as its own process by a test, in a folder made read-only: held to file permissions as an
 // ordinary user, saves a key's value ("path\nkey\nvalue\nlimit") with no file allowed to grow
-// past `limit` bytes (0: no limit), dying where a write reaches it. Writes "1" when the save
-// succeeded, else "0" and the reason.
+// past `limit` bytes (0: no limit), dying where a write reaches it. Writes as saveValue() does.
 static int saveInPlace(const QString &request)
 {
     const QStringList parts = request.split(QLatin1Char('\n'));
@@ -428,15 +659,47 @@ static int saveInPlace(const QString &request)
         setrlimit(RLIMIT_FSIZE, &small);
         std::signal(SIGXFSZ, SIG_DFL);
     }
-    QString error;
-    const bool saved = IniFile::writeString(parts[0], Section, parts[1], parts[2], &error);
-    std::printf("%d\n%s", saved ? 1 : 0, saved ? "" : qPrintable(error + QLatin1Char('\n')));
+    return saveValue(request);
+}
+
+// Run as its own process by a test, as another instance of the program, in a folder made
+// read-only: held to file permissions as an ordinary user, writes "hazir", waits for the file
+// `start` to exist, then saves the backup folder `count` times, its two values in turn
+// ("path\nstart\nvalue1\nvalue2\ncount"). Writes how many saves succeeded, and the reason of the
+// first that failed.
+static int savesInPlace(const QString &request)
+{
+    const QStringList parts = request.split(QLatin1Char('\n'));
+    if (parts.size() != 5)
+        return 2;
+    const PermissionsHeld asUser;
+    if (canWriteInto(QFileInfo(parts[0]).path()))
+        return 3;
+    std::printf("hazir\n");
+    std::fflush(stdout);
+    while (!QFileInfo::exists(parts[1]))
+        QThread::usleep(100);
+    int saved = 0;
+    QString firstError;
+    for (int i = 0; i < parts[4].toInt(); ++i) {
+        QString error;
+        if (IniFile::writeString(parts[0], Section, Key, parts[2 + i % 2], &error))
+            ++saved;
+        else if (firstError.isEmpty())
+            firstError = error + QLatin1Char('\n');
+    }
+    std::printf("%d\n%s", saved, qPrintable(firstError));
     return 0;
 }
 
 int main(int argc, char *argv[])
 {
     return testMainWithChildren<TestIniFile>(
-        argc, argv, {{"--save-killed-at-placing", saveKilledAtPlacing}, {"--save-in-place", saveInPlace}});
+        argc, argv,
+        {{"--save-killed-at-placing", saveKilledAtPlacing},
+         {"--save", saveValue},
+         {"--read", readValue},
+         {"--save-in-place", saveInPlace},
+         {"--saves-in-place", savesInPlace}});
 }
 #include "tst_inifile.moc"
