@@ -21,6 +21,16 @@ namespace {
 const QString Suffix = QStringLiteral(".yeni");
 
 #ifdef Q_OS_UNIX
+// Waits for the exclusive lock of `fd`; flock's result.
+int lockExclusive(int fd)
+{
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
 // Removes the file at `path` when nobody holds it, with its companions.
 void removeIfStale(const QString &path, const QStringList &companions)
 {
@@ -37,6 +47,33 @@ void removeIfStale(const QString &path, const QStringList &companions)
         ::unlink(name.constData());
     }
     ::close(fd);
+}
+
+// The last way, for file systems with neither a rename that refuses to replace nor hard links
+// (exFAT through FUSE, rclone, sshfs, network shares): `target` is looked up, and only a free
+// name is given by a plain rename, under an exclusive lock on its folder. Placings of this
+// program into that folder take turns under the lock, so none replaces another's file; a
+// program that does not take the lock and writes that very name between the look-up and the
+// rename could lose its file: no more can be had there. A kill leaves `source` under its own
+// name or the whole file under `target`. 0, or -1 with errno.
+int renameIfFree(const QByteArray &source, const QByteArray &target)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that cannot be locked (a file system without locks) is placed into unlocked.
+    if (dir >= 0)
+        lockExclusive(dir);
+    struct stat taken {};
+    int rc = -1;
+    if (::lstat(target.constData(), &taken) == 0)
+        errno = EEXIST;  // any kind of entry, a dangling link too: rename would replace it
+    else if (errno == ENOENT)
+        rc = ::rename(source.constData(), target.constData());
+    const int cause = errno;
+    if (dir >= 0)
+        ::close(dir);
+    errno = cause;
+    return rc;
 }
 #endif
 
@@ -70,10 +107,7 @@ Making::Making(const QString &finalPath)
                 continue;
             return;
         }
-        int rc;
-        do
-            rc = ::flock(fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
+        const int rc = lockExclusive(fd);
         if (rc == 0 && stillNamed(fd, name)) {
             m_fd = fd;
             m_error.clear();
@@ -122,6 +156,9 @@ Placing place(const QString &from, const QString &to, QString *error)
         // that name only.
         if (rc == 0)
             ::unlink(source.constData());
+        // EPERM (exFAT), EIO (rclone), EOPNOTSUPP, EMLINK ...: no second name can be had there.
+        else if (errno != EEXIST)
+            rc = renameIfFree(source, target);
     }
     if (rc == 0)
         return Placing::Placed;

@@ -40,7 +40,11 @@ enum class Placing { Placed, NameTaken, Failed };
 // Gives the file `from` the name `to` in one step that never replaces, truncates or copies over
 // a file: where `to` is taken, by a file that came a moment ago too, both stay as they are and
 // the result is NameTaken. Where the file system cannot rename without replacing, the file
-// gets `to` as a second name and loses `from`. On failure `error`, when given, gets the reason.
+// gets `to` as a second name and loses `from`. Where it has no second names either (FUSE mounts:
+// exFAT, rclone, sshfs), `to` is looked up and a free one taken by a plain rename, both under a
+// lock on the folder: placings of this program there take turns, and only another program
+// writing that very name in the instant between the two could be replaced. A kill at any point
+// leaves the file whole under one of its names. On failure `error`, when given, gets the reason.
 Placing place(const QString &from, const QString &to, QString *error = nullptr);
 
 #ifdef Q_OS_UNIX

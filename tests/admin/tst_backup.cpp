@@ -266,20 +266,25 @@ private slots:
     // No backup replaces a file. Exits in one second keep each other's copies, each later one
     // under the next name of that second; a file that takes the backup's name in the instant
     // before the copy is placed (another instance's backup) keeps its name and bytes. So too on
-    // a file system that cannot rename without replacing.
+    // a file system that cannot rename without replacing, and on one without hard links either.
     void backupsOfOneSecondKeepEachOther_data()
     {
+        using FileSystem = HeldPlacing::FileSystem;
         QTest::addColumn<bool>("appearsWhilePlacing");
-        QTest::addColumn<bool>("withoutNoReplace");
-        QTest::newRow("three exits") << false << false;
-        QTest::newRow("three exits, file system without no-replace") << false << true;
-        QTest::newRow("another backup appears") << true << false;
-        QTest::newRow("another backup appears, file system without no-replace") << true << true;
+        QTest::addColumn<FileSystem>("fileSystem");
+        QTest::newRow("three exits") << false << FileSystem::Local;
+        QTest::newRow("three exits, file system without no-replace") << false << FileSystem::WithoutNoReplace;
+        QTest::newRow("three exits, exFAT without links") << false << FileSystem::WithoutLinks;
+        QTest::newRow("three exits, rclone without links") << false << FileSystem::WithoutLinksEio;
+        QTest::newRow("another backup appears") << true << FileSystem::Local;
+        QTest::newRow("another backup appears, file system without no-replace") << true << FileSystem::WithoutNoReplace;
+        QTest::newRow("another backup appears, exFAT without links") << true << FileSystem::WithoutLinks;
+        QTest::newRow("another backup appears, rclone without links") << true << FileSystem::WithoutLinksEio;
     }
     void backupsOfOneSecondKeepEachOther()
     {
         QFETCH(bool, appearsWhilePlacing);
-        QFETCH(bool, withoutNoReplace);
+        QFETCH(HeldPlacing::FileSystem, fileSystem);
         TestDatabase db;
         addCheques(db, {QStringLiteral("C-1")});
         const QString first = homeFolder() + ExitFile;
@@ -287,12 +292,13 @@ private slots:
         const QString third = homeFolder() + QStringLiteral("Malvoran_Yedek_20250305_140709_3.mdb");
         const QByteArray theirs = "another instance's backup";
         bool written = false;
-        HeldPlacing hold(first, [&] { written = !appearsWhilePlacing || writeFile(first, theirs); }, withoutNoReplace);
+        HeldPlacing hold(first, [&] { written = !appearsWhilePlacing || writeFile(first, theirs); }, fileSystem);
 
         Yedekleme::BackupDatabase(db.folder());
 
         QVERIFY(written);
-        QCOMPARE(hold.held(), 1);
+        // Without links a free name is taken by a second, plain rename.
+        QCOMPARE(hold.held(), HeldPlacing::withoutLinks(fileSystem) && !appearsWhilePlacing ? 2 : 1);
         if (appearsWhilePlacing) {
             QCOMPARE(filesBelow(homeFolder()), (QStringList{ExitFile, QFileInfo(second).fileName()}));
             QCOMPARE(readFile(first), theirs);

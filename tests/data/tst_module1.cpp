@@ -377,19 +377,25 @@ private slots:
     // Another instance puts its register in place (and saves cheques in it) in the instant
     // before this one places its new file: theirs is kept byte for byte and used, this one's
     // goes, and nothing says a file was made. Likewise on a file system that cannot rename
-    // without replacing, where a new file is still made when nothing is in its way.
+    // without replacing, or has no hard links either, where a new file is still made (and
+    // takes cheques) when nothing is in its way.
     void fileThatAppearsWhilePlacingIsUsed_data()
     {
+        using FileSystem = HeldPlacing::FileSystem;
         QTest::addColumn<bool>("appears");
-        QTest::addColumn<bool>("withoutNoReplace");
-        QTest::newRow("another instance's file") << true << false;
-        QTest::newRow("another instance's file, file system without no-replace") << true << true;
-        QTest::newRow("nothing in the way, file system without no-replace") << false << true;
+        QTest::addColumn<FileSystem>("fileSystem");
+        QTest::newRow("another instance's file") << true << FileSystem::Local;
+        QTest::newRow("another instance's file, file system without no-replace") << true << FileSystem::WithoutNoReplace;
+        QTest::newRow("another instance's file, exFAT without links") << true << FileSystem::WithoutLinks;
+        QTest::newRow("another instance's file, rclone without links") << true << FileSystem::WithoutLinksEio;
+        QTest::newRow("nothing in the way, file system without no-replace") << false << FileSystem::WithoutNoReplace;
+        QTest::newRow("nothing in the way, exFAT without links") << false << FileSystem::WithoutLinks;
+        QTest::newRow("nothing in the way, rclone without links") << false << FileSystem::WithoutLinksEio;
     }
     void fileThatAppearsWhilePlacingIsUsed()
     {
         QFETCH(bool, appears);
-        QFETCH(bool, withoutNoReplace);
+        QFETCH(HeldPlacing::FileSystem, fileSystem);
         QByteArray theirs;
         {
             TestDatabase other;
@@ -409,15 +415,19 @@ private slots:
         bool written = false;
         FakeMessages boxes;
         {
-            const HeldPlacing hold(path, [&] { written = !appears || writeFile(path, theirs); }, withoutNoReplace);
+            const HeldPlacing hold(path, [&] { written = !appears || writeFile(path, theirs); }, fileSystem);
 
             QVERIFY(Module1::OpenConnection());
 
-            QCOMPARE(hold.held(), 1);
+            // Without links a free name is taken by a second, plain rename.
+            QCOMPARE(hold.held(), HeldPlacing::withoutLinks(fileSystem) && !appears ? 2 : 1);
         }
         QVERIFY(written);
         QCOMPARE(ended, 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+        if (!appears)
+            Module1::DbConnection->Execute(QStringLiteral("INSERT INTO Cekler (CekNo, Tutar) VALUES (?, ?)"),
+                                           {DbValue::text(QStringLiteral("Y-1")), DbValue::currency(Currency::fromUnits(1500000))});
         QStringList numbers;
         for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY CekNo"), *Module1::DbConnection); !rs.isEOF();
              rs.MoveNext())
@@ -428,7 +438,7 @@ private slots:
             QCOMPARE(numbers, (QStringList{"B-1", "B-2"}));
         } else {
             QCOMPARE(boxes.lastText(), QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
-            QCOMPARE(numbers, QStringList());
+            QCOMPARE(numbers, QStringList{"Y-1"});
             Recordset admin(QStringLiteral("SELECT Sifre FROM Kullanicilar WHERE KullaniciAdi = 'admin'"),
                             *Module1::DbConnection);
             QVERIFY(PasswordHash::verify(admin.field(0).toText(), QStringLiteral("admin1")));

@@ -13,7 +13,7 @@ namespace {
 struct Hold {
     QByteArray target;
     std::function<void()> meanwhile;
-    bool withoutNoReplace = false;
+    HeldPlacing::FileSystem fileSystem = HeldPlacing::FileSystem::Local;
     int held = 0;
 };
 Hold *g_hold = nullptr;
@@ -28,11 +28,23 @@ int placeThroughHold(const char *from, const char *to, unsigned int flags)
         if (auto meanwhile = std::exchange(g_hold->meanwhile, nullptr))
             meanwhile();
     }
-    if (g_hold->withoutNoReplace && (flags & RENAME_NOREPLACE)) {
+    if (g_hold->fileSystem != HeldPlacing::FileSystem::Local && (flags & RENAME_NOREPLACE)) {
         errno = EINVAL;
         return -1;
     }
     return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, flags));
+}
+
+// The error a hard link gets on the file system held, 0 where it has them.
+int linkRefused()
+{
+    if (!g_hold)
+        return 0;
+    switch (g_hold->fileSystem) {
+    case HeldPlacing::FileSystem::WithoutLinks: return EPERM;
+    case HeldPlacing::FileSystem::WithoutLinksEio: return EIO;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -51,9 +63,23 @@ extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *t
     return placeThroughHold(from, to, flags);
 }
 
-HeldPlacing::HeldPlacing(const QString &target, std::function<void()> meanwhile, bool withoutNoReplace)
+extern "C" int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
 {
-    g_hold = new Hold{QFile::encodeName(target), std::move(meanwhile), withoutNoReplace};
+    if (const int refused = linkRefused()) {
+        errno = refused;
+        return -1;
+    }
+    return int(::syscall(SYS_linkat, fromDir, from, toDir, to, flags));
+}
+
+extern "C" int link(const char *from, const char *to)
+{
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+HeldPlacing::HeldPlacing(const QString &target, std::function<void()> meanwhile, FileSystem fileSystem)
+{
+    g_hold = new Hold{QFile::encodeName(target), std::move(meanwhile), fileSystem};
 }
 
 HeldPlacing::~HeldPlacing()
