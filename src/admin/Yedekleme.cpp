@@ -195,12 +195,7 @@ QString backup(const QString &programFolder)
     const ProgramConnectionEnd programConnectionEnd;
     const QString source = QDir(programFolder).filePath(DatabaseFile);
 
-    QString folder = Yedekleme::ReadBackupFolder(programFolder);
-    if (folder.isEmpty())
-        folder = Yedekleme::DefaultBackupFolder();
-    if (!endsInSeparator(folder))
-        folder += QDir::separator();
-
+    const QString folder = Yedekleme::BackupFolder(programFolder);
     const QString folderError = ensureFolder(folder);
     if (!folderError.isEmpty())
         return folderError;
@@ -261,6 +256,16 @@ QString ReadBackupFolder(const QString &programFolder)
 {
     return IniFile::readString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey,
                                DefaultBackupFolder());
+}
+
+QString BackupFolder(const QString &programFolder)
+{
+    QString folder = ReadBackupFolder(programFolder);
+    if (folder.isEmpty())
+        folder = DefaultBackupFolder();
+    if (!endsInSeparator(folder))
+        folder += QDir::separator();
+    return folder;
 }
 
 bool SaveBackupFolder(const QString &programFolder, const QString &folder, QString *error)

@@ -25,6 +25,10 @@ QString BackupFileName(const QDateTime &when, int copy = 1);
 // or its key is missing; "" when the key is present with an empty value.
 QString ReadBackupFolder(const QString &programFolder);
 
+// Where backups go: the saved folder, DefaultBackupFolder() when it is empty, ending in the
+// native separator.
+QString BackupFolder(const QString &programFolder);
+
 // Saves the backup folder as given; creates Ayarlar.ini, the section or the key as
 // needed and keeps the file's other settings. Returns whether the file was written; when it
 // was not, the file is as it was and `error`, when given, gets the reason.

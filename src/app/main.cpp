@@ -7,10 +7,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MALVORAN"));
-    StartUp::Prepare();
-    AnaFormfrm window;
-    if (!window.load())
-        return 0;
-    window.showMaximized();
-    return app.exec();
+    return StartUp::Run([&app] {
+        StartUp::Prepare();
+        AnaFormfrm window;
+        if (!window.load())
+            return 0;
+        window.showMaximized();
+        return app.exec();
+    });
 }

@@ -1,5 +1,6 @@
 #include "data/Module1.h"
 
+#include "admin/Yedekleme.h"
 #include "data/PasswordHash.h"
 #include "data/ValueSets.h"
 #include "platform/MessageService.h"
@@ -10,11 +11,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Module1 {
@@ -47,6 +49,39 @@ qsizetype registerTablesIn(Connection &conn)
          rs.MoveNext())
         held += RegisterTables.contains(rs.field(0).toText(), Qt::CaseInsensitive) ? 1 : 0;
     return held;
+}
+
+// What holds the file's name. False when nothing does: the file is to be made. True for an
+// ordinary file, reached through any symbolic links. Anything else cannot be the register and is
+// never opened (the engine reads a FIFO as a failing disk; a link whose target is missing, on a
+// share that is not mounted, would only have a file made in vain): throws DbError saying what
+// it is, a link named with its target.
+bool fileAtName(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return false;
+        throw DbError(QStringLiteral("Veritabanı dosyasına ulaşılamıyor: %1: %2").arg(path, SystemReason::text(error)));
+    }
+    const bool link = S_ISLNK(entry.st_mode);
+    const QString named = link ? QStringLiteral("%1 → %2").arg(path, QFile::symLinkTarget(path)) : path;
+    struct stat target {};
+    if (::stat(name.constData(), &target) != 0) {
+        const int error = errno;
+        throw DbError((link ? QStringLiteral("Veritabanı dosyası, hedefine ulaşılamayan bir sembolik bağlantı: %1: %2")
+                            : QStringLiteral("Veritabanı dosyasına ulaşılamıyor: %1: %2"))
+                          .arg(named, SystemReason::text(error)));
+    }
+    if (S_ISREG(target.st_mode))
+        return true;
+    const QString kind = S_ISDIR(target.st_mode)    ? QStringLiteral("bir klasör")
+        : S_ISFIFO(target.st_mode)                  ? QStringLiteral("adlandırılmış bir kanal (FIFO)")
+        : S_ISSOCK(target.st_mode)                  ? QStringLiteral("bir soket")
+                                                    : QStringLiteral("bir aygıt");
+    throw DbError(QStringLiteral("Veritabanı dosyası sıradan bir dosya değil, %1: %2").arg(kind, named));
 }
 } // namespace
 
@@ -123,13 +158,16 @@ bool OpenConnection()
         // file that another instance is building now.
         if (!DbConnection || DbConnection->state() == Connection::adStateClosed)
             TemporaryFiles::removeStale(ProgramFolder(), QRegularExpression::escape(DatabaseFileName), {JournalSuffix});
-        if (!QFileInfo::exists(path)) {
-            CreateDatabase(g_firstPasswordSource ? g_firstPasswordSource : FirstPasswordSource(&EnvironmentFirstPassword));
-            if (!QFileInfo::exists(path)) {
+        // Before any password is asked: the name may be taken by something that is no file.
+        if (!fileAtName(path)) {
+            if (!CreateDatabase(g_firstPasswordSource ? g_firstPasswordSource
+                                                      : FirstPasswordSource(&EnvironmentFirstPassword))) {
                 // No password, or the creation failed and said why: nothing to open.
                 Program::endNow();
                 return false;
             }
+            // What took the name while the file was made is opened in its place, if it can be.
+            fileAtName(path);
         }
         if (!DbConnection)
             DbConnection = std::make_unique<Connection>();
@@ -160,7 +198,7 @@ bool OpenConnection()
     }
 }
 
-void CreateDatabase(const FirstPasswordSource &firstPassword)
+bool CreateDatabase(const FirstPasswordSource &firstPassword)
 {
     const QString path = DatabasePath();
     // No built-in password: the first account's password is asked for before the file
@@ -168,12 +206,12 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
     const QString password = (firstPassword ? firstPassword() : QString()).trimmed();
     if (password.isEmpty()) {
         Msg::exclamation(nullptr, QStringLiteral("İlk hesabın şifresi girilmedi; veritabanı oluşturulmadı."));
-        return;
+        return false;
     }
     const QString hash = PasswordHash::hash(password);
     if (hash.isEmpty()) {
         Msg::critical(nullptr, QStringLiteral("TABLO OLUŞTURMA HATASI: Şifre özeti hesaplanamadı"));
-        return;
+        return false;
     }
 
     // Built beside its place under a name of its own, held while it is made, then renamed
@@ -227,7 +265,7 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
         conn.Close();
         discard();
         Msg::critical(nullptr, QStringLiteral("TABLO OLUŞTURMA HATASI: ") + e.description());
-        return;
+        return false;
     }
     conn.Close();
 
@@ -238,28 +276,60 @@ void CreateDatabase(const FirstPasswordSource &firstPassword)
         discard();
         if (placing == TemporaryFiles::Placing::Failed)
             throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));
-        return;
+        return true;
     }
     Msg::information(nullptr, QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
+    return true;
 }
 
 namespace {
+// The first thing the engine's quick check finds wrong in the file: "" when nothing. Failing to
+// read the file is a finding too, but for another connection's hold on it, which goes to the
+// caller.
+QString damageFound(Connection &conn)
+{
+    try {
+        Recordset rs(QStringLiteral("PRAGMA quick_check"), conn);
+        const QString found = rs.isEOF() ? QString() : rs.field(0).toText();
+        if (found == QLatin1String("ok"))
+            return {};
+        // The findings come one a line, under a heading that names the schema.
+        for (const QString &line : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("***")))
+                return line.trimmed();
+        return QStringLiteral("denetim sonuç vermedi");
+    } catch (const DbError &e) {
+        if (e.busy())
+            throw;
+        return e.description();
+    }
+}
+
 // Changes the file once, for all its users: `needed` is asked, and asked again once the file is
 // held for writing (another instance may have changed it meanwhile); `change` runs in that one
 // transaction, so a kill leaves the file as it was or wholly changed. False when the file could
-// not be changed now: it stays as it was and works, and the next opening tries again.
+// not be changed now: it stays as it was and works, and the next opening tries again. Only a file
+// the engine finds whole is changed (its text indexes may still hold the old order, which the
+// quick check does not compare): a damaged one is left byte for byte, the connection closed and
+// DbError says where its backups are.
 bool upgradeOnce(Connection &conn, const std::function<bool()> &needed, const std::function<void()> &change)
 {
+    QString damage;
     try {
         if (!needed())
             return true;
         // Waits for the file as every write does.
         conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            if (needed())
-                change();
-            conn.CommitTrans();
-            return true;
+            if (needed()) {
+                damage = damageFound(conn);
+                if (damage.isEmpty())
+                    change();
+            }
+            if (damage.isEmpty()) {
+                conn.CommitTrans();
+                return true;
+            }
         } catch (const DbError &) {
             conn.RollbackTrans();
             throw;
@@ -267,6 +337,12 @@ bool upgradeOnce(Connection &conn, const std::function<bool()> &needed, const st
     } catch (const DbError &) {
         return false;
     }
+    // Closing rolls back the transaction, which has written nothing.
+    const QString path = Connection::connectionValue(conn.ConnectionString, QStringLiteral("Data Source"));
+    conn.Close();
+    throw DbError(QStringLiteral("Veritabanı dosyası bozuk ve olduğu gibi bırakıldı: %1 (%2). Son yedekler şu "
+                                 "klasörde: %3")
+                      .arg(path, damage, Yedekleme::BackupFolder(ProgramFolder())));
 }
 } // namespace
 

@@ -41,20 +41,28 @@ void SetFirstPasswordSource(FirstPasswordSource source);
 // what creations killed part-way left beside it (never a file another instance is building).
 // On failure shows
 // "VERİTABANI BAĞLANTISI KURULAMADI: " and ends the program; returns whether it is open.
-// A file that holds none of the program's tables (empty, damaged, another program's) is
+// A name that holds no ordinary file (a folder, a FIFO, a device, a link whose target cannot
+// be reached) is refused so, saying what it holds, before any password is asked, and left as
+// it is. A file that holds none of the program's tables (empty, damaged, another program's) is
 // refused with that message and left as it was. Opening a file that holds them all, made
 // before the user-name column compared the Turkish way or before accented letters sorted
-// with their base letters, upgrades it; no other file is ever written to by the opening.
+// with their base letters, upgrades it when the engine finds it whole; a damaged one is refused
+// as it is, the message naming the backup folder. No other file is ever written to by the
+// opening.
 bool OpenConnection();
 // Makes the file with every table and the account "admin" (SüperAdmin), whose password
 // firstPassword gives; the login compares passwords without their outer blanks, so the
 // account keeps the password without them, and one that is empty then is refused. The file
 // is built under a temporary name and takes its own only when complete: a creation that is
 // interrupted leaves no file rather than one nobody can log in to. Without a password no
-// file is made. A failure to create or open the file throws DbError.
-void CreateDatabase(const FirstPasswordSource &firstPassword);
+// file is made. True when the name then holds a file: this one, or whatever took the name
+// meanwhile (another instance's file); false when none was made and the user was told why. A
+// failure to create or open the file throws DbError.
+bool CreateDatabase(const FirstPasswordSource &firstPassword);
 // Gives Cekler.KullaniciAdi the Turkish collation in a file made before the column had it,
 // keeping every row; false when the file could not be changed now (it works as it is).
+// Neither upgrade writes to a file the engine does not find whole: the connection is closed
+// and DbError says the file is damaged, naming the backup folder.
 bool UpgradeUserNameColumn(Connection &conn);
 // The file's version (PRAGMA user_version) from which its indexes hold accented letters
 // with their base letters; a new file is made with it.

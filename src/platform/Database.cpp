@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/SystemReason.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
@@ -196,8 +198,8 @@ double DbValue::toDouble() const
     }
 }
 
-DbError::DbError(const QString &description)
-    : std::runtime_error(description.toStdString()), m_description(description)
+DbError::DbError(const QString &description, bool busy)
+    : std::runtime_error(description.toStdString()), m_description(description), m_busy(busy)
 {
 }
 
@@ -575,33 +577,46 @@ void currencySumFinal(sqlite3_context *ctx)
     }
 }
 
-QString describe(sqlite3 *db, int rc)
+// The engine's failure `rc` in words: what it means, in Turkish, with the engine's own text and,
+// where the file could not be opened or read, the system's reason. `file`, when given, is named.
+QString describe(sqlite3 *db, int rc, const QString &file = {})
 {
     const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    QString meaning;
+    bool systemSaysWhy = false;
     switch (rc & 0xFF) {
-    case SQLITE_NOTADB:
-        return QStringLiteral("Veritabanı dosyası okunamıyor: dosya bozuk ya da şifresi farklı (%1)").arg(engine);
-    case SQLITE_CORRUPT:
-        return QStringLiteral("Veritabanı dosyası bozuk (%1)").arg(engine);
+    case SQLITE_NOTADB: meaning = QStringLiteral("Veritabanı dosyası okunamıyor: dosya bozuk ya da şifresi farklı"); break;
+    case SQLITE_CORRUPT: meaning = QStringLiteral("Veritabanı dosyası bozuk"); break;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("Veritabanı dosyası kilitli (%1)").arg(engine);
+    case SQLITE_LOCKED: meaning = QStringLiteral("Veritabanı dosyası kilitli"); break;
     case SQLITE_CANTOPEN:
-        return QStringLiteral("Veritabanı dosyası açılamıyor (%1)").arg(engine);
-    case SQLITE_READONLY:
-        return QStringLiteral("Veritabanı dosyasına yazılamıyor (%1)").arg(engine);
-    case SQLITE_PERM:
-        return QStringLiteral("Veritabanı dosyasına erişim izni yok (%1)").arg(engine);
-    case SQLITE_FULL:
-        return QStringLiteral("Disk dolu (%1)").arg(engine);
-    default:
-        return engine;
+        meaning = QStringLiteral("Veritabanı dosyası açılamıyor");
+        systemSaysWhy = true;
+        break;
+    case SQLITE_READONLY: meaning = QStringLiteral("Veritabanı dosyasına yazılamıyor"); break;
+    case SQLITE_PERM: meaning = QStringLiteral("Veritabanı dosyasına erişim izni yok"); break;
+    case SQLITE_FULL: meaning = QStringLiteral("Disk dolu"); break;
+    case SQLITE_IOERR: systemSaysWhy = true; break;
+    default: break;
     }
+    const QString where = file.isEmpty() ? QString() : QStringLiteral(": ") + file;
+    QString text = meaning.isEmpty() ? engine + where : meaning + where + QStringLiteral(" (%1)").arg(engine);
+    const int system = db && systemSaysWhy ? sqlite3_system_errno(db) : 0;
+    if (system != 0)
+        text += QStringLiteral(": ") + SystemReason::text(system);
+    return text;
+}
+
+// The engine's failure `rc`, described.
+DbError engineError(sqlite3 *db, int rc, const QString &file = {})
+{
+    const int primary = rc & 0xFF;
+    return DbError(describe(db, rc, file), primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
 }
 
 [[noreturn]] void fail(sqlite3 *db, int rc)
 {
-    throw DbError(describe(db, rc));
+    throw engineError(db, rc);
 }
 
 void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const DbParams &params)
@@ -919,9 +934,9 @@ void Connection::Open(bool create)
     int rc = sqlite3_open_v2(p.constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
     auto bail = [&](int code) {
-        const QString d = describe(db, code);
+        const DbError error = engineError(db, code, path);
         sqlite3_close(db);
-        throw DbError(d);
+        throw error;
     };
     if (rc != SQLITE_OK)
         bail(rc);
@@ -964,9 +979,9 @@ int Connection::Execute(const QString &jetSql, const DbParams &params)
     }
     const int changed = sqlite3_changes(m_db);
     if (rc != SQLITE_DONE) {
-        const QString d = describe(m_db, sqlite3_errcode(m_db));
+        const DbError error = engineError(m_db, sqlite3_errcode(m_db));
         sqlite3_finalize(stmt);
-        throw DbError(d);
+        throw error;
     }
     sqlite3_finalize(stmt);
     if (jetSql.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
@@ -1120,9 +1135,9 @@ void Recordset::step()
         return;
     m_eof = true;
     if (rc != SQLITE_DONE) {
-        const QString d = describe(m_conn->handle(), sqlite3_errcode(m_conn->handle()));
+        const DbError error = engineError(m_conn->handle(), sqlite3_errcode(m_conn->handle()));
         Close();
-        throw DbError(d);
+        throw error;
     }
 }
 

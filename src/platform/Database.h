@@ -93,11 +93,14 @@ using DbParams = std::vector<DbValue>;
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &description);
+    explicit DbError(const QString &description, bool busy = false);
     QString description() const { return m_description; }
+    // Whether another connection held the file (busy or locked): the same step may succeed later.
+    bool busy() const { return m_busy; }
 
 private:
     QString m_description;
+    bool m_busy = false;
 };
 
 // Rewrites one Jet SQL text into SQLite's: #mm/dd/yyyy# literals, TOP n, the DDL types,

@@ -1,5 +1,7 @@
 #include "platform/StartUp.h"
 
+#include "platform/MessageService.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QtMath>
 #include <clocale>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <fontconfig/fontconfig.h>
 #include <memory>
 
@@ -235,6 +239,22 @@ void Prepare()
         QGuiApplication::setFont(font);
     }
     LoadQtTranslation();
+}
+
+int Run(const std::function<int()> &program)
+{
+    QString failure;
+    try {
+        return program();
+    } catch (const std::bad_alloc &) {
+        failure = QStringLiteral("bellek yetersiz");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("bilinmeyen bir hata");
+    }
+    Msg::critical(nullptr, QStringLiteral("PROGRAM BEKLENMEYEN BİR HATA NEDENİYLE KAPANIYOR: ") + failure);
+    return 1;
 }
 
 } // namespace StartUp

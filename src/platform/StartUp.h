@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace StartUp {
 
@@ -67,5 +68,11 @@ bool LoadQtTranslation(const QString &folder = QLibraryInfo::path(QLibraryInfo::
 // All of the above, and the design face made the default of what sets none; main() calls it
 // right after creating the application object.
 void Prepare();
+
+// Runs the program, `program` (its start, its windows and its event loop), and gives its exit
+// code. An exception that escapes it would end the program with no word to the user
+// (std::terminate): it is shown in a critical box, "PROGRAM BEKLENMEYEN BİR HATA NEDENİYLE
+// KAPANIYOR: " and its text, and the exit code is 1.
+int Run(const std::function<int()> &program);
 
 } // namespace StartUp

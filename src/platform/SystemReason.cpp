@@ -24,6 +24,7 @@ const Reason Reasons[] = {
     {EFBIG, "Dosya çok büyük"},
     {EISDIR, "Bir klasör, dosya değil"},
     {ENOTDIR, "Bir klasör değil"},
+    {ELOOP, "Çok fazla sembolik bağlantı düzeyi"},
 };
 
 } // namespace

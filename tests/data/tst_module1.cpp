@@ -2,6 +2,7 @@
 // wrongly keyed files, and the value conversion the reports use.
 #include "HeldPlacing.h"
 #include "TestSupport.h"
+#include "admin/Yedekleme.h"
 #include "data/Module1.h"
 #include "data/PasswordHash.h"
 #include "login/FirstAccountDialog.h"
@@ -23,7 +24,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +72,28 @@ static QByteArray runWithEnvironmentBlock(const QByteArrayList &arguments, const
     }
     ::close(out[0]);
     return output;
+}
+
+// Makes something at the file's name, using the folder `elsewhere` for what it needs beside;
+// returns the target of the link it made, "" when it made no link, "?" when it failed.
+using MakeAtName = std::function<QString(const QString &path, const QString &elsewhere)>;
+Q_DECLARE_METATYPE(MakeAtName)
+
+// What is at `path` itself (a link is not followed): its kind, permissions and content; "" when
+// nothing is.
+static QString entryAt(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const QString mode = QString::number(st.st_mode, 8) + QLatin1Char(' ');
+    if (S_ISLNK(st.st_mode))
+        return mode + QFile::symLinkTarget(path);
+    if (S_ISDIR(st.st_mode))
+        return mode + QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u',');
+    if (S_ISREG(st.st_mode))
+        return mode + QString::fromLatin1(readFile(path).toHex());
+    return mode;
 }
 
 class TestModule1 : public QObject {
@@ -193,6 +218,109 @@ private slots:
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Malvoran.mdb"});
+    }
+
+    // Something that holds the file's name and cannot be the register: the program ends with a
+    // Turkish message that says what it is (a link: the link and its target) and asks for no
+    // password first; the thing stays as it was and nothing else is left beside it. The same
+    // when it takes the name in the instant before a new file is put in place.
+    void unusableNameEndsWithItsReason_data()
+    {
+        QTest::addColumn<MakeAtName>("make");
+        QTest::addColumn<bool>("whilePlacing");
+        QTest::addColumn<QString>("reason");
+        const MakeAtName danglingLink = [](const QString &path, const QString &elsewhere) {
+            const QString target = elsewhere + QStringLiteral("/paylasim/Malvoran.mdb");
+            return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0 ? target : QString();
+        };
+        const MakeAtName fifo = [](const QString &path, const QString &) {
+            return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0 ? QString() : QStringLiteral("?");
+        };
+        const QString noSuchFile = QStringLiteral("Böyle bir dosya ya da klasör yok");
+        const QString pipe = QStringLiteral("adlandırılmış bir kanal");
+        const QString folder = QStringLiteral("bir klasör");
+        const QString refused = QStringLiteral("İzin reddedildi");
+        QTest::newRow("link whose target is missing") << danglingLink << false << noSuchFile;
+        QTest::newRow("links in a loop") << MakeAtName([](const QString &path, const QString &elsewhere) {
+            const QString other = elsewhere + QStringLiteral("/Malvoran.mdb");
+            return ::symlink(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0
+                    && ::symlink(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0
+                ? other
+                : QString();
+        }) << false << QStringLiteral("Çok fazla sembolik bağlantı düzeyi");
+        QTest::newRow("FIFO") << fifo << false << pipe;
+        QTest::newRow("folder") << MakeAtName([](const QString &path, const QString &) {
+            return QDir().mkdir(path) ? QString() : QStringLiteral("?");
+        }) << false << folder;
+        QTest::newRow("link to a folder") << MakeAtName([](const QString &path, const QString &elsewhere) {
+            return QDir(elsewhere).mkdir(QStringLiteral("klasor"))
+                    && ::symlink(QFile::encodeName(elsewhere + QStringLiteral("/klasor")).constData(),
+                                 QFile::encodeName(path).constData()) == 0
+                ? elsewhere + QStringLiteral("/klasor")
+                : QString();
+        }) << false << folder;
+        QTest::newRow("file this user may not read") << MakeAtName([](const QString &path, const QString &) {
+            return writeFile(path, QByteArray(4096, 'x')) && ::chmod(QFile::encodeName(path).constData(), 0) == 0
+                ? QString()
+                : QStringLiteral("?");
+        }) << false << refused;
+        QTest::newRow("program folder this user may not enter") << MakeAtName([](const QString &path, const QString &) {
+            return ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0) == 0 ? QString() : QStringLiteral("?");
+        }) << false << refused;
+        QTest::newRow("link whose target is missing, placed meanwhile") << danglingLink << true << noSuchFile;
+        QTest::newRow("FIFO, placed meanwhile") << fifo << true << pipe;
+    }
+    void unusableNameEndsWithItsReason()
+    {
+        QFETCH(MakeAtName, make);
+        QFETCH(bool, whilePlacing);
+        QFETCH(QString, reason);
+        const SystemMessagesInC english;
+        QTemporaryDir dir, elsewhere;
+        Module1::SetProgramFolder(dir.path());
+        int asked = 0;
+        Module1::SetFirstPasswordSource([&] {
+            ++asked;
+            return QStringLiteral("admin1");
+        });
+        const QString path = Module1::DatabasePath();
+        QString target, made;
+        const auto listed = [&] {
+            return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const auto makeIt = [&] {
+            target = make(path, elsewhere.path());
+            made = entryAt(path);
+        };
+        std::optional<HeldPlacing> hold;
+        if (whilePlacing)
+            hold.emplace(path, makeIt);
+        else
+            makeIt();
+        // What the folder holds at the end: what was made, and nothing of a new file.
+        const QStringList entries = whilePlacing ? QStringList{QStringLiteral("Malvoran.mdb")} : listed();
+        QVERIFY(target != QStringLiteral("?"));
+
+        FakeMessages boxes;
+        {
+            const PermissionsHeld asUser;
+            QVERIFY(!Module1::OpenConnection());
+        }
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        hold.reset();
+
+        QCOMPARE(ended, 1);
+        QCOMPARE(asked, whilePlacing ? 1 : 0);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        const QString said = boxes.lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(said));
+        QVERIFY2(said.contains(path), qPrintable(said));
+        QVERIFY2(said.contains(target), qPrintable(said));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QCOMPARE(entryAt(path), made);
+        QCOMPARE(listed(), entries);
+        QVERIFY(!Module1::DbConnection || Module1::DbConnection->state() == Connection::adStateClosed);
     }
 
     // A register that lacks one of its tables opens for what it holds; the opening's upgrades
@@ -757,11 +885,13 @@ private slots:
 
         const QString path = Module1::DatabasePath();
         {
-            // Under today's order the old index is found wrong.
+            // Under today's order the old index is found wrong; the quick check, which the upgrade
+            // asks first, does not compare an index with its table and finds the file whole.
             Connection plain;
             plain.ConnectionString = Module1::JetConnectionString(path);
             plain.Open();
             QVERIFY(pragma(plain, "integrity_check") != QStringLiteral("ok"));
+            QCOMPARE(pragma(plain, "quick_check"), QStringLiteral("ok"));
         }
         Connection holder;
         if (lockedAtFirst) {
@@ -786,6 +916,81 @@ private slots:
         QCOMPARE(names, (QStringList{"Hakan", "Hâkim", "Hukuk", "Kadir", "Kâzım", "Kuzey"}));
         Recordset found(QStringLiteral("SELECT count(*) AS n FROM Firmalar INDEXED BY FirmaAdi WHERE Adi = 'HÂKİM'"), db);
         QCOMPARE(found.field(0).toLong(), 1);
+    }
+
+    // A whole register of before the accented order whose page of one table is damaged: its
+    // upgrade would write into it. It is left byte for byte as it was, and the user is told it is
+    // damaged and where the last backups are (the backup folder the exit backup uses).
+    void damagedOldRegisterLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("setting");  // the saved backup folder; null: none saved
+        QTest::addColumn<QString>("folder");   // where the message says the backups are
+        QTest::newRow("no folder saved") << QString() << Yedekleme::DefaultBackupFolder();
+        QTest::newRow("saved folder") << QStringLiteral("/mnt/yedekler/Malvoran") << QStringLiteral("/mnt/yedekler/Malvoran/");
+        QTest::newRow("saved folder ending in the separator") << QStringLiteral("/mnt/yedekler/") << QStringLiteral("/mnt/yedekler/");
+        QTest::newRow("empty setting") << QStringLiteral("") << Yedekleme::DefaultBackupFolder();
+    }
+    void damagedOldRegisterLeftAsItIs()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, folder);
+        TestDatabase fx;
+        for (const char *number : {"D-1", "D-2"}) {
+            TestDatabase::Cheque c;
+            c.number = QString::fromLatin1(number);
+            fx.addCheque(c);
+        }
+        fx.db().Execute(QStringLiteral("PRAGMA user_version = 0"));
+        const auto number = [&](const QString &sql) {
+            Recordset rs(sql, fx.db());
+            return rs.field(0).toLong();
+        };
+        const qint64 root = number(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'SilinenCekler'"));
+        const qint64 pageSize = number(QStringLiteral("PRAGMA page_size"));
+        QVERIFY(root > 1);
+        Module1::DbConnection.reset();
+        if (!setting.isNull())
+            QVERIFY(Yedekleme::SaveBackupFolder(fx.folder(), setting));
+
+        // The page's bytes in the encrypted file overwritten: it no longer reads as it was written.
+        const QString path = Module1::DatabasePath();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() >= root * pageSize);
+            QVERIFY(file.seek((root - 1) * pageSize + pageSize / 4));
+            QCOMPARE(file.write(QByteArray(64, '\x5a')), 64);
+        }
+        {
+            Connection plain;
+            plain.ConnectionString = Module1::JetConnectionString(path);
+            plain.Open();
+            QString found;
+            try {
+                Recordset rs(QStringLiteral("PRAGMA quick_check"), plain);
+                found = rs.field(0).toText();
+            } catch (const DbError &e) {
+                found = e.description();
+            }
+            QVERIFY2(found != QStringLiteral("ok"), "the damage is not seen");
+        }
+        const QByteArray damaged = readFile(path);
+        const QStringList files = QDir(fx.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        FakeMessages boxes;
+        QVERIFY(!Module1::OpenConnection());
+
+        QCOMPARE(ended, 1);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        const QString said = boxes.lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("bozuk")), qPrintable(said));
+        QVERIFY2(said.contains(path), qPrintable(said));
+        QVERIFY2(said.contains(folder), qPrintable(said));
+        QVERIFY(!Module1::DbConnection || Module1::DbConnection->state() == Connection::adStateClosed);
+        QCOMPARE(readFile(path), damaged);
+        QCOMPARE(QDir(fx.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), files);
     }
 
     void nullToText_data()

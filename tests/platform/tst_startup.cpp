@@ -13,9 +13,15 @@
 #include <QMenu>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <new>
+
+Q_DECLARE_METATYPE(std::function<int()>)
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -212,6 +218,43 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text().section(QLatin1Char('\t'), 0, 0);  // without the shortcut
         QCOMPARE(texts, (QStringList{"&Geri al", "&Yinele", "Ke&s", "&Kopyala", "Ya&pıştır", "Sil", "Tümünü Seç"}));
+    }
+
+    // What escapes the program, from its start or from a window's event handler, is shown to the
+    // user before it ends; a program that returns gives its own code and shows nothing.
+    void escapedFailureIsShown_data()
+    {
+        QTest::addColumn<std::function<int()>>("program");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");  // "": no box
+        QTest::newRow("returns") << std::function<int()>([] { return 3; }) << 3 << QString();
+        QTest::newRow("database error") << std::function<int()>([]() -> int {
+            throw DbError(QStringLiteral("Alan bulunamadı: KullanıcıAdı"));
+        }) << 1 << QStringLiteral("Alan bulunamadı: KullanıcıAdı");
+        QTest::newRow("out of memory") << std::function<int()>([]() -> int { throw std::bad_alloc(); }) << 1
+                                       << QStringLiteral("bellek yetersiz");
+        QTest::newRow("anything else") << std::function<int()>([]() -> int { throw 7; }) << 1
+                                       << QStringLiteral("bilinmeyen bir hata");
+        QTest::newRow("from an event handler") << std::function<int()>([] {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [] { throw DbError(QStringLiteral("Çek okunamadı")); });
+            return loop.exec();
+        }) << 1 << QStringLiteral("Çek okunamadı");
+    }
+    void escapedFailureIsShown()
+    {
+        QFETCH(std::function<int()>, program);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        FakeMessages boxes;
+        QCOMPARE(StartUp::Run(program), code);
+        if (said.isEmpty()) {
+            QVERIFY(boxes.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        QCOMPARE(boxes.lastText(), QStringLiteral("PROGRAM BEKLENMEYEN BİR HATA NEDENİYLE KAPANIYOR: ") + said);
     }
 
     // Without the translation file the texts stay English and the start goes on.
