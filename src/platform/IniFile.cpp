@@ -252,10 +252,7 @@ int openLocked(QFile &file, const QString &place, Hold hold, int *writeError = n
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return errno;
-        int rc;
-        do
-            rc = ::flock(fd, hold == Hold::Saving ? LOCK_EX : LOCK_SH);
-        while (rc != 0 && errno == EINTR);
+        const int rc = TemporaryFiles::waitForLock(fd, hold == Hold::Saving ? LOCK_EX : LOCK_SH);
         if (rc != 0 || TemporaryFiles::stillNamed(fd, name)) {
             const QIODevice::OpenMode mode = writable ? QIODevice::ReadWrite : QIODevice::ReadOnly;
             if (file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))

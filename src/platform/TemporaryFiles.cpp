@@ -21,16 +21,6 @@ namespace {
 const QString Suffix = QStringLiteral(".yeni");
 
 #ifdef Q_OS_UNIX
-// Waits for the exclusive lock of `fd`; flock's result.
-int lockExclusive(int fd)
-{
-    int rc;
-    do
-        rc = ::flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
 // Removes the file at `path` when nobody holds it, with its companions.
 void removeIfStale(const QString &path, const QStringList &companions)
 {
@@ -62,7 +52,7 @@ int renameIfFree(const QByteArray &source, const QByteArray &target)
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be locked (a file system without locks) is placed into unlocked.
     if (dir >= 0)
-        lockExclusive(dir);
+        TemporaryFiles::waitForLock(dir, LOCK_EX);
     struct stat taken {};
     int rc = -1;
     if (::lstat(target.constData(), &taken) == 0)
@@ -88,6 +78,15 @@ bool stillNamed(int fd, const QByteArray &path)
     return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
         && open.st_ino == named.st_ino;
 }
+
+int waitForLock(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
 #endif
 
 Making::Making(const QString &finalPath)
@@ -107,7 +106,7 @@ Making::Making(const QString &finalPath)
                 continue;
             return;
         }
-        const int rc = lockExclusive(fd);
+        const int rc = waitForLock(fd, LOCK_EX);
         if (rc == 0 && stillNamed(fd, name)) {
             m_fd = fd;
             m_error.clear();

@@ -51,6 +51,9 @@ Placing place(const QString &from, const QString &to, QString *error = nullptr);
 // Whether `path` (not a link to the file) still names the file open at `fd`: one locked after a
 // wait may have been removed or replaced by a rename meanwhile.
 bool stillNamed(int fd, const QByteArray &path);
+// Waits for the flock `operation` (LOCK_EX or LOCK_SH) on `fd`, through interruptions; flock's
+// result.
+int waitForLock(int fd, int operation);
 #endif
 
 // Removes the files of `folder` that Making made for final names matching `finalName` (a

@@ -645,7 +645,6 @@ void AnaFormfrm::DeleteSelectedCheque()
 }
 void AnaFormfrm::ExportListToExcel()
 {
-    const QString failurePrefix = QStringLiteral("Excel aktarımı hatası: ");
     ExcelSheetWriter writer;
     try {
         writer.OpenSheet(QStringLiteral("Cek_Listesi"));
@@ -663,7 +662,7 @@ void AnaFormfrm::ExportListToExcel()
         SheetExport::WriteRows(writer, *m_model, 10, 0, 1);
         writer.HandOver(this);
     } catch (const ExportError &e) {
-        Msg::critical(this, failurePrefix + e.description());
+        Msg::critical(this, QStringLiteral("Excel aktarımı hatası: ") + e.description());
         writer.Abandon();
         return;
     }
