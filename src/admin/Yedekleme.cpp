@@ -136,9 +136,10 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
 }
 
 // Copies the open source into `folder` through a temporary file there, held while it is made,
-// that takes the backup's name for `when` only when the copy is complete. The error's
-// description, or "". The copy is not forced to the disk before the program ends: the database
-// it copies stays where it is, so a crash can cost this copy but never the data.
+// that takes the backup's name for `when` only once the file system has taken every byte of it:
+// its sync and its close both succeeded (a cloud mount reports a failed upload only at the
+// close). The error's description, or "": on any failure the temporary goes and no file stands
+// under a backup's name.
 QString copyWhole(QFile &in, const QString &folder, const QDateTime &when)
 {
     const QString target = folder + Yedekleme::BackupFileName(when);
@@ -153,7 +154,7 @@ QString copyWhole(QFile &in, const QString &folder, const QDateTime &when)
     const auto removeUnplaced = qScopeGuard([&] {
         out.close();
         if (!placed)
-            QFile::remove(making.path());
+            making.discard();
     });
     if (!out.open(making.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return failed(SystemReason::of(out));
@@ -161,12 +162,14 @@ QString copyWhole(QFile &in, const QString &folder, const QDateTime &when)
     const QString error = copyData(in, out, in.fileName(), target);
     if (!error.isEmpty())
         return error;
+    QString reason;
     if (!out.flush())
         return failed(SystemReason::of(out));
+    if (!making.finish(&reason))
+        return failed(reason);
     // Never over another file: a backup of the same second (or one another instance placed a
     // moment ago) keeps its name, and this copy takes the next free one.
     for (int copy = 1; copy <= MaxCopiesInASecond; ++copy) {
-        QString reason;
         switch (TemporaryFiles::place(making.path(), folder + Yedekleme::BackupFileName(when, copy), &reason)) {
         case TemporaryFiles::Placing::Placed: placed = true; return {};
         case TemporaryFiles::Placing::NameTaken: continue;

@@ -216,14 +216,11 @@ bool CreateDatabase(const FirstPasswordSource &firstPassword)
 
     // Built beside its place under a name of its own, held while it is made, then renamed
     // into place whole.
-    const TemporaryFiles::Making making(path);
+    TemporaryFiles::Making making(path);
     if (!making.isOpen())
         throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, making.errorString()));
     const QString building = making.path();
-    const auto discard = [&] {
-        QFile::remove(building);
-        QFile::remove(building + JournalSuffix);
-    };
+    const auto discard = [&] { making.discard({JournalSuffix}); };
     // The new file carries the database password from the start (a failure to create or
     // key it goes to OpenConnection's handler).
     Connection conn;
@@ -269,8 +266,14 @@ bool CreateDatabase(const FirstPasswordSource &firstPassword)
     }
     conn.Close();
 
-    // Never over a file that appeared meanwhile (another instance made it): that one is used.
+    // Named only once the file system holds every byte (a cloud mount tells a failed upload at
+    // the close).
     QString reason;
+    if (!making.finish(&reason)) {
+        discard();
+        throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));
+    }
+    // Never over a file that appeared meanwhile (another instance made it): that one is used.
     const TemporaryFiles::Placing placing = TemporaryFiles::place(building, path, &reason);
     if (placing != TemporaryFiles::Placing::Placed) {
         discard();

@@ -252,8 +252,8 @@ int openLocked(QFile &file, const QString &place, Hold hold, int *writeError = n
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return errno;
-        const int rc = TemporaryFiles::waitForLock(fd, hold == Hold::Saving ? LOCK_EX : LOCK_SH);
-        if (rc != 0 || TemporaryFiles::stillNamed(fd, name)) {
+        const TemporaryFiles::Lock lock = TemporaryFiles::waitForLock(fd, hold == Hold::Saving ? LOCK_EX : LOCK_SH);
+        if (lock != TemporaryFiles::Lock::Taken || TemporaryFiles::stillNamed(fd, name)) {
             const QIODevice::OpenMode mode = writable ? QIODevice::ReadWrite : QIODevice::ReadOnly;
             if (file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
                 return 0;

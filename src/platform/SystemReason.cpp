@@ -25,6 +25,40 @@ const Reason Reasons[] = {
     {EISDIR, "Bir klasör, dosya değil"},
     {ENOTDIR, "Bir klasör değil"},
     {ELOOP, "Çok fazla sembolik bağlantı düzeyi"},
+    // A lock wait that ran out: flock's only use of it here.
+    {EWOULDBLOCK, "Dosyayı başka bir program kilitli tutuyor"},
+    {ENOLCK, "Dosya sistemi kilit vermiyor (kullanılabilir kilit yok)"},
+    {EOPNOTSUPP, "İşlem bu dosya sisteminde desteklenmiyor"},
+    {ENOSYS, "İşlev bu sistemde yok"},
+    {ESPIPE, "Dosyada konum değiştirilemiyor"},
+    {EBUSY, "Aygıt ya da kaynak meşgul"},
+    {ETIMEDOUT, "Bağlantı zaman aşımına uğradı"},
+    {ENOTCONN, "Aktarım uç noktası bağlı değil (bağlama noktası kopmuş)"},
+    {ESTALE, "Eskimiş dosya tanıtıcısı"},
+    {EEXIST, "Dosya zaten var"},
+    {ENOTEMPTY, "Klasör boş değil"},
+    {EXDEV, "Dosya başka bir aygıta taşınamaz"},
+    {EMFILE, "Çok fazla açık dosya"},
+    {ENFILE, "Sistemde çok fazla açık dosya"},
+    {ENXIO, "Böyle bir aygıt ya da adres yok"},
+    {ENODEV, "Böyle bir aygıt yok"},
+    {EINVAL, "Geçersiz değişken"},
+    {EBADF, "Geçersiz dosya tanıtıcısı"},
+    {ENOMEM, "Bellek yetersiz"},
+    {EINTR, "Sistem çağrısı kesildi"},
+    {ETXTBSY, "Metin dosyası meşgul"},
+    {EMLINK, "Çok fazla bağlantı"},
+    {EOVERFLOW, "Değer, veri türü için çok büyük"},
+    {ECANCELED, "İşlem iptal edildi"},
+    {ECONNREFUSED, "Bağlantı reddedildi"},
+    {ECONNRESET, "Bağlantı karşı taraftan sıfırlandı"},
+    {ECONNABORTED, "Bağlantı koptu"},
+    {ENETDOWN, "Ağ çalışmıyor"},
+    {ENETUNREACH, "Ağa ulaşılamıyor"},
+    {EHOSTDOWN, "Sunucu kapalı"},
+    {EHOSTUNREACH, "Sunucuya ulaşılamıyor"},
+    {EREMOTEIO, "Uzak giriş/çıkış hatası"},
+    {EPIPE, "Kanal kırıldı"},
 };
 
 } // namespace
@@ -36,7 +70,8 @@ QString text(int error)
     for (const Reason &r : Reasons)
         if (r.error == error)
             return QString::fromUtf8(r.turkish);
-    return qt_error_string(error);
+    // A rare one: its number, so that it can be looked up, and the system's own words.
+    return QStringLiteral("Sistem hatası %1 (%2)").arg(error).arg(qt_error_string(error));
 }
 
 QString of(const QFileDevice &file)

@@ -2,10 +2,13 @@
 
 #include "platform/SystemReason.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -39,20 +42,68 @@ void removeIfStale(const QString &path, const QStringList &companions)
     ::close(fd);
 }
 
+// A lock file standing for `folder` where the folder itself cannot be locked (it may be written
+// into but not opened: mode 0300; or its file system has no locks): in the user's runtime
+// folder, named after the folder's device and inode, so that every placing of this program into
+// that folder takes the same one. -1 with errno when there is none.
+int openStandInLock(const QByteArray &folder)
+{
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return -1;
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
+        runtime = QDir::tempPath();
+    const QByteArray name = QFile::encodeName(
+        QDir(runtime).filePath(QStringLiteral("malvoran-klasor-%1-%2.lock")
+                                   .arg(quint64(st.st_dev), 0, 16)
+                                   .arg(quint64(st.st_ino), 0, 16)));
+    // Read-only, so that a file another user of a shared temporary folder made serves too.
+    return ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+// Takes the lock placings into `folder` share: on the folder itself where it can be (instances
+// on other machines see it too on a share with a lock service), else on its stand-in. The
+// descriptor that holds it, or -1 with errno (EWOULDBLOCK when another placing held it for the
+// whole wait). Never goes on unlocked because a lock could not be had.
+int lockFolder(const QByteArray &folder)
+{
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        const TemporaryFiles::Lock lock = TemporaryFiles::waitForLock(dir, LOCK_EX);
+        if (lock == TemporaryFiles::Lock::Taken)
+            return dir;
+        const int cause = errno;
+        ::close(dir);
+        if (lock == TemporaryFiles::Lock::HeldByAnother) {
+            errno = cause;
+            return -1;
+        }
+    }
+    const int standIn = openStandInLock(folder);
+    if (standIn < 0)
+        return -1;
+    if (TemporaryFiles::waitForLock(standIn, LOCK_EX) == TemporaryFiles::Lock::Taken)
+        return standIn;
+    const int cause = errno;
+    ::close(standIn);
+    errno = cause;
+    return -1;
+}
+
 // The last way, for file systems with neither a rename that refuses to replace nor hard links
 // (exFAT through FUSE, rclone, sshfs, network shares): `target` is looked up, and only a free
-// name is given by a plain rename, under an exclusive lock on its folder. Placings of this
-// program into that folder take turns under the lock, so none replaces another's file; a
-// program that does not take the lock and writes that very name between the look-up and the
-// rename could lose its file: no more can be had there. A kill leaves `source` under its own
-// name or the whole file under `target`. 0, or -1 with errno.
+// name is given by a plain rename, under the lock placings into its folder share (lockFolder).
+// Placings of this program into that folder take turns under the lock, so none replaces
+// another's file; a program that does not take the lock and writes that very name between the
+// look-up and the rename could lose its file: no more can be had there. A kill leaves `source`
+// under its own name or the whole file under `target`. 0, or -1 with errno.
 int renameIfFree(const QByteArray &source, const QByteArray &target)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder that cannot be locked (a file system without locks) is placed into unlocked.
-    if (dir >= 0)
-        TemporaryFiles::waitForLock(dir, LOCK_EX);
+    const int held = lockFolder(folder);
+    if (held < 0)
+        return -1;
     struct stat taken {};
     int rc = -1;
     if (::lstat(target.constData(), &taken) == 0)
@@ -60,8 +111,7 @@ int renameIfFree(const QByteArray &source, const QByteArray &target)
     else if (errno == ENOENT)
         rc = ::rename(source.constData(), target.constData());
     const int cause = errno;
-    if (dir >= 0)
-        ::close(dir);
+    ::close(held);
     errno = cause;
     return rc;
 }
@@ -79,13 +129,28 @@ bool stillNamed(int fd, const QByteArray &path)
         && open.st_ino == named.st_ino;
 }
 
-int waitForLock(int fd, int operation)
+Lock waitForLock(int fd, int operation, int milliseconds)
 {
-    int rc;
-    do
-        rc = ::flock(fd, operation);
-    while (rc != 0 && errno == EINTR);
-    return rc;
+    const QDeadlineTimer deadline(milliseconds);
+    unsigned long pause = 2;
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return Lock::Taken;
+        const int cause = errno;
+        if (cause == EINTR)
+            continue;
+        if (cause == ENOLCK || cause == EOPNOTSUPP || cause == ENOSYS)
+            return Lock::NoLocks;
+        if (cause != EWOULDBLOCK)
+            return Lock::Failed;
+        if (deadline.hasExpired()) {
+            errno = EWOULDBLOCK;
+            return Lock::HeldByAnother;
+        }
+        // Short pauses first: most holds are a save of a few milliseconds.
+        QThread::msleep(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime())));
+        pause = std::min(pause * 2, 50UL);
+    }
 }
 #endif
 
@@ -106,13 +171,20 @@ Making::Making(const QString &finalPath)
                 continue;
             return;
         }
-        const int rc = waitForLock(fd, LOCK_EX);
-        if (rc == 0 && stillNamed(fd, name)) {
+        // Only a cleaner, which never waits, could hold it. A file system without locks makes it
+        // unlocked: no cleaner can take it there either.
+        const Lock lock = waitForLock(fd, LOCK_EX);
+        const int cause = errno;
+        if ((lock == Lock::Taken || lock == Lock::NoLocks) && stillNamed(fd, name)) {
             m_fd = fd;
             m_error.clear();
             return;
         }
-        m_error = SystemReason::text(rc == 0 ? ENOENT : errno);
+        m_error = SystemReason::text(lock == Lock::Taken || lock == Lock::NoLocks ? ENOENT : cause);
+        // Still named by it, the file is this maker's own: it goes (a cleaner that took it in the
+        // moment has removed it already).
+        if (stillNamed(fd, name))
+            ::unlink(name.constData());
         ::close(fd);
     }
 #else
@@ -123,6 +195,50 @@ Making::Making(const QString &finalPath)
 
 Making::~Making()
 {
+    release();
+}
+
+bool Making::finish(QString *error)
+{
+#ifdef Q_OS_UNIX
+    int cause = 0;
+    if (m_fd < 0)
+        cause = EBADF;
+    else if (::fsync(m_fd) != 0)
+        cause = errno;
+    else {
+        // The hold stays with m_fd; a duplicate's close is where a cloud mount says whether it
+        // took the bytes. A close that fails has still closed the descriptor: never again.
+        const int copy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0 || ::close(copy) != 0)
+            cause = errno;
+    }
+    if (cause == 0)
+        return true;
+    if (error)
+        *error = SystemReason::text(cause);
+    return false;
+#else
+    if (error)
+        *error = m_error;
+    return false;
+#endif
+}
+
+void Making::discard(const QStringList &companions)
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0) {
+        const QByteArray name = QFile::encodeName(m_path);
+        if (stillNamed(m_fd, name)) {
+            for (const QString &suffix : companions)
+                QFile::remove(m_path + suffix);
+            ::unlink(name.constData());
+        }
+    }
+#else
+    Q_UNUSED(companions);
+#endif
     release();
 }
 
@@ -159,8 +275,12 @@ Placing place(const QString &from, const QString &to, QString *error)
         else if (errno != EEXIST)
             rc = renameIfFree(source, target);
     }
-    if (rc == 0)
+    if (rc == 0) {
+        // The name given stays given after a power cut. A file system that cannot sync the folder
+        // keeps it as it keeps it; the file is in place either way.
+        syncFolder(QFileInfo(to).absolutePath(), error);
         return Placing::Placed;
+    }
     const int cause = errno;
     if (error)
         *error = SystemReason::text(cause);
@@ -171,6 +291,29 @@ Placing place(const QString &from, const QString &to, QString *error)
     if (error)
         *error = QStringLiteral("dosya bu sistemde yerine konamaz");
     return Placing::Failed;
+#endif
+}
+
+bool syncFolder(const QString &folder, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written into but not opened (mode 0300) cannot be synced by its users.
+    if (dir < 0)
+        return true;
+    int cause = ::fsync(dir) == 0 ? 0 : errno;
+    if (::close(dir) != 0 && cause == 0)
+        cause = errno;
+    // EINVAL, EROFS, EOPNOTSUPP: a file system that has no sync of a folder.
+    if (cause == 0 || cause == EINVAL || cause == EROFS || cause == EOPNOTSUPP || cause == ENOSYS)
+        return true;
+    if (error)
+        *error = SystemReason::text(cause);
+    return false;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(error);
+    return true;
 #endif
 }
 

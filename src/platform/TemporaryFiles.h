@@ -3,7 +3,8 @@
 // backup copy): "<final name>.<16 hex digits>.yeni" beside its place. Their maker holds an
 // advisory lock on each while it makes it; one that nobody holds was left by a maker that died,
 // and the program's next run removes it. Another running instance's file, still held, is never
-// touched.
+// touched. Where the file system has no locks (a network share without its lock service) the
+// files are made unlocked: a run that is not killed still removes its own.
 
 #include <QRegularExpression>
 #include <QString>
@@ -26,6 +27,14 @@ public:
     QString path() const { return m_path; }
     // The descriptor that holds the lock; closing it ends the hold.
     int handle() const { return m_fd; }
+    // Whether what was written through handle() is on the file system for good: fsync, then the
+    // close of a duplicate descriptor (the lock stays held), both checked. A cloud mount that
+    // fails to upload the file says so only there. False with the reason in `error`; a file
+    // not finished must not take its final name.
+    bool finish(QString *error);
+    // Removes the file while still holding it (with `companions`, names made by appending each
+    // to its own), then releases it. A file that took its final name meanwhile is not touched.
+    void discard(const QStringList &companions = {});
     void release();
 
 private:
@@ -37,6 +46,10 @@ private:
 // What became of a file being put in place.
 enum class Placing { Placed, NameTaken, Failed };
 
+// How long a wait for a lock that another process holds lasts at most: a stopped instance, or a
+// share that hangs, never holds the program longer.
+constexpr int LockWaitMilliseconds = 3000;
+
 // Gives the file `from` the name `to` in one step that never replaces, truncates or copies over
 // a file: where `to` is taken, by a file that came a moment ago too, both stay as they are and
 // the result is NameTaken. Where the file system cannot rename without replacing, the file
@@ -44,16 +57,31 @@ enum class Placing { Placed, NameTaken, Failed };
 // exFAT, rclone, sshfs), `to` is looked up and a free one taken by a plain rename, both under a
 // lock on the folder: placings of this program there take turns, and only another program
 // writing that very name in the instant between the two could be replaced. A kill at any point
-// leaves the file whole under one of its names. On failure `error`, when given, gets the reason.
+// leaves the file whole under one of its names. The folder is synced once the name is given.
+// On failure `error`, when given, gets the reason.
 Placing place(const QString &from, const QString &to, QString *error = nullptr);
+
+// Puts the folder's entries (a name just given) on the file system for good; a file system
+// that cannot sync a folder passes. False with the reason in `error`.
+bool syncFolder(const QString &folder, QString *error = nullptr);
 
 #ifdef Q_OS_UNIX
 // Whether `path` (not a link to the file) still names the file open at `fd`: one locked after a
 // wait may have been removed or replaced by a rename meanwhile.
 bool stillNamed(int fd, const QByteArray &path);
-// Waits for the flock `operation` (LOCK_EX or LOCK_SH) on `fd`, through interruptions; flock's
-// result.
-int waitForLock(int fd, int operation);
+// What a wait for a lock came to.
+enum class Lock {
+    Taken,
+    // Another process held it for the whole wait (errno EWOULDBLOCK).
+    HeldByAnother,
+    // The file system has no locks (ENOLCK, EOPNOTSUPP ...): the file can only be used unlocked.
+    NoLocks,
+    // Any other failure (errno says which).
+    Failed,
+};
+// Waits at most `milliseconds` for the flock `operation` (LOCK_EX or LOCK_SH) on `fd`, through
+// interruptions. errno tells the cause of anything but Taken.
+Lock waitForLock(int fd, int operation, int milliseconds = LockWaitMilliseconds);
 #endif
 
 // Removes the files of `folder` that Making made for final names matching `finalName` (a
