@@ -2,10 +2,12 @@
 // leaves behind (one log line, no partial file, an earlier backup kept), that no backup
 // ever replaces a file, and that the copy is the database with its key and rows.
 #include "HeldPlacing.h"
+#include "SystemFaults.h"
 #include "TestSupport.h"
 #include "admin/Yedekleme.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -548,6 +550,102 @@ private slots:
         expected << QStringLiteral("Malvoran_Yedek_20250305_140709_2.mdb");  // the same second's second copy
         expected.sort();
         QCOMPARE(filesBelow(homeFolder()), expected);
+    }
+
+    // A backup takes its name only once the file system holds every byte: its sync and its close
+    // (where a cloud mount reports a failed upload) both succeeded. Else the failure is logged
+    // with its Turkish reason and nothing is left, under a backup's name or a temporary one.
+    void backupNamedOnlyOnceStored_data()
+    {
+        QTest::addColumn<SystemFaults::Faults>("faults");
+        QTest::addColumn<int>("error");
+        QTest::newRow("upload fails at the close") << SystemFaults::Faults{0, 0, EIO} << EIO;
+        QTest::newRow("sync fails") << SystemFaults::Faults{0, EIO, 0} << EIO;
+        QTest::newRow("remote full at the sync") << SystemFaults::Faults{0, ENOSPC, 0} << ENOSPC;
+    }
+    void backupNamedOnlyOnceStored()
+    {
+        QFETCH(SystemFaults::Faults, faults);
+        QFETCH(int, error);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("S-1")});
+        {
+            const SystemFaults failing(homeFolder(), faults);
+            Yedekleme::BackupDatabase(db.folder());
+            QVERIFY(failing.failed() > 0);
+        }
+        QCOMPARE(filesBelow(homeFolder()), QStringList());
+        const QList<QByteArray> lines = logLines(db.folder());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(ExitLogPrefix) && lines[0].contains(ExitFile.toUtf8())
+                     && lines[0].contains(SystemReason::text(error).toUtf8()),
+                 lines[0].constData());
+    }
+
+    // A file system without locks (a network share without its lock service) still takes
+    // backups, and a run leaves no temporary behind; there as on exFAT without links.
+    void backupWithoutLocks_data()
+    {
+        using FileSystem = HeldPlacing::FileSystem;
+        QTest::addColumn<int>("error");
+        QTest::addColumn<FileSystem>("fileSystem");
+        QTest::newRow("ENOLCK") << ENOLCK << FileSystem::Local;
+        QTest::newRow("EOPNOTSUPP") << EOPNOTSUPP << FileSystem::Local;
+        QTest::newRow("ENOLCK, without links") << ENOLCK << FileSystem::WithoutLinks;
+        QTest::newRow("EOPNOTSUPP, without links") << EOPNOTSUPP << FileSystem::WithoutLinks;
+    }
+    void backupWithoutLocks()
+    {
+        QFETCH(int, error);
+        QFETCH(HeldPlacing::FileSystem, fileSystem);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("N-1")});
+        QVERIFY(QDir().mkpath(homeFolder()));
+        {
+            const SystemFaults noLocks(homeFolder(), {error, 0, 0});
+            const HeldPlacing hold(homeFolder() + ExitFile, nullptr, fileSystem);
+            Yedekleme::BackupDatabase(db.folder());
+            QVERIFY(noLocks.failed() > 0);
+        }
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"N-1"});
+    }
+
+    // Another process holds the settings file's lock and never lets go (a stopped instance,
+    // a hung share): the backup reads the folder setting unlocked after a short wait and is made.
+    void backupWhileSettingsAreHeld()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("H-1")});
+        const QString folder = base.filePath(QStringLiteral("ayarlanan/"));
+        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), folder));
+        const LockHolder other(QDir(db.folder()).filePath(QStringLiteral("Ayarlar.ini")));
+        QVERIFY(other.holds());
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(chequeNumbers(folder + ExitFile), QStringList{"H-1"});
+    }
+
+    // On a file system without links another process holds the backup folder's lock for good:
+    // the backup is told, and leaves nothing in the folder.
+    void backupFolderHeldByAnother()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("H-2")});
+        QVERIFY(QDir().mkpath(homeFolder()));
+        const LockHolder other(homeFolder());
+        QVERIFY(other.holds());
+        {
+            const HeldPlacing hold(homeFolder() + ExitFile, nullptr, HeldPlacing::FileSystem::WithoutLinks);
+            Yedekleme::BackupDatabase(db.folder());
+        }
+        QCOMPARE(filesBelow(homeFolder()), QStringList());
+        const QList<QByteArray> lines = logLines(db.folder());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(SystemReason::text(EWOULDBLOCK).toUtf8()), lines[0].constData());
     }
 
     // A log that cannot be written is passed over; the caller goes on all the same.

@@ -2,7 +2,9 @@
 // taken one (whatever holds it) is never replaced, and placings into one folder take turns
 // where the file system can only rename by replacing.
 #include "HeldPlacing.h"
+#include "SystemFaults.h"
 #include "TestSupport.h"
+#include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
 #include <QDir>
@@ -10,9 +12,23 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 
 using FileSystem = HeldPlacing::FileSystem;
+
+namespace {
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
 
 class TestTemporaryFiles : public QObject {
     Q_OBJECT
@@ -117,7 +133,151 @@ private slots:
         QCOMPARE(readFile(to), QByteArray("theirs"));
         QCOMPARE(readFile(from), QByteArray("ours"));
     }
+
+    // A file system without locks (a network share without its lock service): the file is made
+    // unlocked, and one given up goes. Before, the maker refused and left the file behind.
+    void makingWithoutLocks_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("ENOLCK") << ENOLCK;
+        QTest::newRow("EOPNOTSUPP") << EOPNOTSUPP;
+    }
+    void makingWithoutLocks()
+    {
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString to = dir.filePath(QStringLiteral("Malvoran.mdb"));
+        const SystemFaults noLocks(dir.path(), {error, 0, 0});
+        {
+            TemporaryFiles::Making given(to);
+            QVERIFY2(given.isOpen(), qPrintable(given.errorString()));
+            QCOMPARE(entriesOf(dir.path()).size(), 1);
+            given.discard();
+        }
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+        TemporaryFiles::Making kept(to);
+        QVERIFY(kept.isOpen());
+        QVERIFY(::write(kept.handle(), "whole", 5) == 5);
+        QString error2;
+        QVERIFY2(kept.finish(&error2), qPrintable(error2));
+        QVERIFY(TemporaryFiles::place(kept.path(), to, &error2) == TemporaryFiles::Placing::Placed);
+        QVERIFY(noLocks.failed() > 0);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"Malvoran.mdb"});
+        QCOMPARE(readFile(to), QByteArray("whole"));
+    }
+
+    // A file is finished only once its sync and its close have succeeded: a cloud mount that
+    // fails to upload says so only at the close. The reason is told in Turkish.
+    void finishChecksSyncAndClose_data()
+    {
+        QTest::addColumn<SystemFaults::Faults>("faults");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("close EIO") << SystemFaults::Faults{0, 0, EIO} << SystemReason::text(EIO);
+        QTest::newRow("fsync EIO") << SystemFaults::Faults{0, EIO, 0} << SystemReason::text(EIO);
+        QTest::newRow("fsync ENOSPC") << SystemFaults::Faults{0, ENOSPC, 0} << SystemReason::text(ENOSPC);
+    }
+    void finishChecksSyncAndClose()
+    {
+        QFETCH(SystemFaults::Faults, faults);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        TemporaryFiles::Making making(dir.filePath(QStringLiteral("Malvoran.mdb")));
+        QVERIFY(making.isOpen());
+        QVERIFY(::write(making.handle(), "bytes", 5) == 5);
+        QString error;
+        {
+            const SystemFaults failing(QStringLiteral(".yeni"), faults);
+            QVERIFY(!making.finish(&error));
+            QVERIFY(failing.failed() > 0);
+        }
+        QCOMPARE(error, reason);
+        // Still held: the maker removes it, and nothing is left.
+        QVERIFY(making.isOpen());
+        making.discard();
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+    }
+
+    // Another process holds the folder's lock and never lets go (a stopped instance, a hung
+    // share): the placing waits a few seconds at most, then fails saying why, its file kept.
+    void placingHeldOffFails()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        QVERIFY(writeFile(from, "ours"));
+        const LockHolder other(dir.path());
+        QVERIFY(other.holds());
+
+        QString error;
+        TemporaryFiles::Placing placing;
+        {
+            const HeldPlacing hold(to, nullptr, FileSystem::WithoutLinks);
+            placing = TemporaryFiles::place(from, to, &error);
+        }
+
+        QVERIFY(placing == TemporaryFiles::Placing::Failed);
+        QCOMPARE(error, SystemReason::text(EWOULDBLOCK));
+        QCOMPARE(readFile(from), QByteArray("ours"));
+        QVERIFY(!QFileInfo::exists(to));
+    }
+
+    // A folder the user may write into but not open (an upload drop folder, mode 0300), where
+    // the file system has no links: placings still take turns. Another instance holds the turn
+    // and places its file under the name meanwhile; this one waits, then finds the name taken.
+    // Before, a folder that could not be opened was placed into unlocked, one file lost.
+    void placingTakesTurnsInAFolderThatCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("ours.yeni"));
+        const QString theirs = dir.filePath(QStringLiteral("theirs.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        QVERIFY(writeFile(from, "ours"));
+        QVERIFY(writeFile(theirs, "theirs"));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::WriteOwner | QFile::ExeOwner));
+        const auto reopen = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--place-slowly"), theirs + QLatin1Char('\n') + to});
+        while (other.state() != QProcess::NotRunning && !other.canReadLine())
+            other.waitForReadyRead(10000);
+        QCOMPARE(other.readLine(), QByteArray("held\n"));
+
+        QString error;
+        TemporaryFiles::Placing placing;
+        {
+            const PermissionsHeld ordinaryUser;
+            const HeldPlacing hold(to, nullptr, FileSystem::WithoutLinks);
+            placing = TemporaryFiles::place(from, to, &error);
+        }
+
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.readAllStandardOutput(), QByteArray("placed\n"));
+        QVERIFY2(placing == TemporaryFiles::Placing::NameTaken, qPrintable(error));
+        QCOMPARE(readFile(to), QByteArray("theirs"));
+        QCOMPARE(readFile(from), QByteArray("ours"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestTemporaryFiles)
+// Run as its own process by a test, as another instance of the program acting as an ordinary
+// user: places the file `from` under `to` (the two lines of its argument) on a file system
+// without links, saying "held" once it has its turn and waiting a moment before it renames.
+static int placeSlowly(const QString &argument)
+{
+    const QStringList names = argument.split(QLatin1Char('\n'));
+    const PermissionsHeld ordinaryUser;
+    HeldPlacing hold(names[1], nullptr, FileSystem::WithoutLinks);
+    hold.beforePlainRename([] {
+        std::printf("held\n");
+        std::fflush(stdout);
+        QThread::msleep(500);
+    });
+    const bool placed = TemporaryFiles::place(names[0], names[1]) == TemporaryFiles::Placing::Placed;
+    std::printf(placed ? "placed\n" : "not placed\n");
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return testMainWithChild<TestTemporaryFiles>(argc, argv, "--place-slowly", placeSlowly);
+}
 #include "tst_temporaryfiles.moc"

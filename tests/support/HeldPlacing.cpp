@@ -13,6 +13,7 @@ namespace {
 struct Hold {
     QByteArray target;
     std::function<void()> meanwhile;
+    std::function<void()> beforePlainRename;
     HeldPlacing::FileSystem fileSystem = HeldPlacing::FileSystem::Local;
     int held = 0;
 };
@@ -27,6 +28,9 @@ int placeThroughHold(const char *from, const char *to, unsigned int flags)
         ++g_hold->held;
         if (auto meanwhile = std::exchange(g_hold->meanwhile, nullptr))
             meanwhile();
+        if (flags == 0)
+            if (auto then = std::exchange(g_hold->beforePlainRename, nullptr))
+                then();
     }
     if (g_hold->fileSystem != HeldPlacing::FileSystem::Local && (flags & RENAME_NOREPLACE)) {
         errno = EINVAL;
@@ -79,12 +83,17 @@ extern "C" int link(const char *from, const char *to)
 
 HeldPlacing::HeldPlacing(const QString &target, std::function<void()> meanwhile, FileSystem fileSystem)
 {
-    g_hold = new Hold{QFile::encodeName(target), std::move(meanwhile), fileSystem};
+    g_hold = new Hold{QFile::encodeName(target), std::move(meanwhile), nullptr, fileSystem};
 }
 
 HeldPlacing::~HeldPlacing()
 {
     delete std::exchange(g_hold, nullptr);
+}
+
+void HeldPlacing::beforePlainRename(std::function<void()> then)
+{
+    g_hold->beforePlainRename = std::move(then);
 }
 
 int HeldPlacing::held() const

@@ -33,5 +33,8 @@ public:
     HeldPlacing &operator=(const HeldPlacing &) = delete;
     // How many calls onto the target were held.
     int held() const;
+    // `then` (once) runs before a plain rename onto the target goes through: where the file
+    // system has no links, the last step of a placing, taken under the folder's lock.
+    void beforePlainRename(std::function<void()> then);
 };
 Q_DECLARE_METATYPE(HeldPlacing::FileSystem)

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 
 #include <linux/capability.h>
@@ -427,4 +428,19 @@ bool isOrIsInside(const QWidget *widget, const QString &name)
         if (widget->objectName() == name)
             return true;
     return false;
+}
+
+LockHolder::LockHolder(const QString &path) : m_process(std::make_unique<QProcess>())
+{
+    m_process->start(QStringLiteral("flock"),
+                     {QStringLiteral("-x"), path, QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 600")});
+    while (m_process->state() != QProcess::NotRunning && !m_process->canReadLine())
+        m_process->waitForReadyRead(10000);
+    m_holds = m_process->readLine() == "held\n";
+}
+
+LockHolder::~LockHolder()
+{
+    m_process->kill();
+    m_process->waitForFinished(10000);
 }

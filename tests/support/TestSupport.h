@@ -84,6 +84,7 @@ void resetModal();
 bool driveModal(const std::function<void()> &opener, const std::function<void(QDialog *)> &drive);
 
 class QLabel;
+class QProcess;
 class QWidget;
 // Why a label does not show its whole text: empty when its text, at the label's font, fits its
 // contents rectangle in width and height; else the sizes that do not fit.
@@ -147,6 +148,21 @@ public:
 
 private:
     int m_fd = -1;
+};
+
+// Another process that holds `path`'s lock (an exclusive flock, through flock(1)) until this
+// goes, as a stopped instance or a hung share would; holds() once it has it.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &path);
+    ~LockHolder();
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+    bool holds() const { return m_holds; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_holds = false;
 };
 
 // A file system of `kilobytes` mounted at a folder of its own while it lives, in a mount
