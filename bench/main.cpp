@@ -375,17 +375,25 @@ void bareExport(const SheetTexts &t, const QString &path)
     QFile::remove(path);
 }
 
+// The baseline of a backup: cp of the file, then sync of the copy (coreutils' sync with a file
+// name syncs that file), as the backup puts its copy on the disk before it names it.
 int runCp(const QString &from, const QString &to)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-        execlp("cp", "cp", a.constData(), b.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    const auto run = [](std::initializer_list<const char *> args) {
+        std::vector<const char *> argv(args);
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execvp(argv[0], const_cast<char *const *>(argv.data()));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int copied = run({"cp", a.constData(), b.constData()});
+    return copied != 0 ? copied : run({"sync", "--", b.constData()});
 }
 
 // Runs both sides `reps` times, alternating which goes first, after one untimed warm-up
@@ -906,7 +914,7 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
                                 QStringLiteral("≤ 1.5×"), verdict(false)});
             } else if (l[0] == QLatin1String("backup")) {
                 rows.push_back({QStringLiteral("backup") + at + QStringLiteral(" (%1 MB)").arg(l[4].toDouble() / 1e6, 0, 'f', 0),
-                                fmtMs(p), fmtMs(b) + QStringLiteral(" cp"), ratioText(ratio), QStringLiteral("≤ 1.2×"),
+                                fmtMs(p), fmtMs(b) + QStringLiteral(" cp + sync"), ratioText(ratio), QStringLiteral("≤ 1.2×"),
                                 verdict(ratio <= 1.2)});
             }
         }
