@@ -72,15 +72,14 @@ bool holdsSettings(const QByteArray &file, const QByteArray &text)
     return file.startsWith(text) && file.mid(text.size()).count('\n') == file.size() - text.size();
 }
 
-// Whether the process `pid` waits for a lock on a file (it stands in /proc/locks behind "->").
-bool waitsForLock(qint64 pid)
+// Whether the process `pid` has the file at `path` open: a save or a read of it does only once it
+// is in openLocked, so while the test holds the file's lock, the process is waiting for it.
+bool holdsOpen(qint64 pid, const QString &path)
 {
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QRegularExpression waiting(QStringLiteral("^\\d+: -> \\S+\\s+\\S+\\s+\\S+\\s+%1\\s").arg(pid));
-    for (const QByteArray &line : locks.readAll().split('\n'))
-        if (waiting.match(QString::fromLatin1(line)).hasMatch())
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(descriptors.filePath(fd)) == file)
             return true;
     return false;
 }
@@ -577,7 +576,7 @@ private slots:
                         {QString::fromLatin1(closedFolder ? "--save-in-place" : "--save"),
                          QStringList{path, Key, QStringLiteral("/yeni/"), "0"}.join(QLatin1Char('\n'))});
             QVERIFY(child.waitForStarted(60000));
-            QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(child.processId()) || child.state() == QProcess::NotRunning, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(child.processId(), path) || child.state() == QProcess::NotRunning, 60000);
             QVERIFY(otherByRename ? saveByRename(path, other) : writeFile(path, other));
             held.reset();
             QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
@@ -600,7 +599,7 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
         QVERIFY(child.waitForStarted(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(child.processId()) || child.state() == QProcess::NotRunning, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(child.processId(), path) || child.state() == QProcess::NotRunning, 60000);
         QVERIFY(writeFile(path, "[Genel]\r\nYedekKlasor=/yeni/\r\n"));
         held.reset();
         QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
