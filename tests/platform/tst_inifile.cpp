@@ -614,24 +614,28 @@ private slots:
     }
 
     // Another program holds the file's lock and keeps it (a stopped instance, a share that hangs,
-    // `flock -x Ayarlar.ini sleep 60`): a read waits a few seconds at most, then reads what the
-    // file holds; a save is refused, saying so, the file as it was. A file system without locks
-    // has none to wait for: reads and saves go on unlocked.
+    // `flock -x Ayarlar.ini sleep 60`), or each lock taken finds the name given to a new file: a
+    // read waits a few seconds at most, then reads what the file holds; a save is refused, saying
+    // so, the file as it was. A file system without locks has none to wait for: reads and saves go
+    // on unlocked.
     void lockNotHad_data()
     {
-        QTest::addColumn<QString>("hold");      // the other program's: "x", "s", or "" for none
-        QTest::addColumn<int>("lockError");     // what flock fails with here; 0: nothing
-        QTest::addColumn<QString>("saveError");  // empty: saved
+        QTest::addColumn<QString>("hold");        // the other program's: "x", "s", or "" for none
+        QTest::addColumn<int>("lockError");       // what flock fails with here; 0: nothing
+        QTest::addColumn<bool>("replacedAtLock");
+        QTest::addColumn<QString>("saveError");    // empty: saved
         const QString held = QStringLiteral("Ayarlar.ini dosyasını başka bir program kilitli tutuyor; ayar kaydedilmedi.");
-        QTest::newRow("held by another program for a save") << "x" << 0 << held;
-        QTest::newRow("held by another program for a read") << "s" << 0 << held;
-        QTest::newRow("no locks (ENOLCK)") << "" << ENOLCK << QString();
-        QTest::newRow("no locks (EOPNOTSUPP)") << "" << EOPNOTSUPP << QString();
+        QTest::newRow("held by another program for a save") << "x" << 0 << false << held;
+        QTest::newRow("held by another program for a read") << "s" << 0 << false << held;
+        QTest::newRow("replaced at each lock") << "" << 0 << true << held;
+        QTest::newRow("no locks (ENOLCK)") << "" << ENOLCK << false << QString();
+        QTest::newRow("no locks (EOPNOTSUPP)") << "" << EOPNOTSUPP << false << QString();
     }
     void lockNotHad()
     {
         QFETCH(QString, hold);
         QFETCH(int, lockError);
+        QFETCH(bool, replacedAtLock);
         QFETCH(QString, saveError);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
@@ -652,12 +656,14 @@ private slots:
         QString error;
         bool saved = false;
         {
-            FileFaults::Faults noLocks;
-            noLocks.lockError = lockError;
-            const FileFaults faults(noLocks);
+            FileFaults::Faults locks;
+            locks.lockError = lockError;
+            locks.nameEnd = QStringLiteral("/Ayarlar.ini");
+            locks.replacedAtLock = replacedAtLock;
+            const FileFaults faults(locks);
             QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), QStringLiteral("/eski/"));
             saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
-            QCOMPARE(faults.injected() > 0, lockError != 0);
+            QCOMPARE(faults.injected() > 0, lockError != 0 || replacedAtLock);
         }
 
         QCOMPARE(error, saveError);

@@ -23,16 +23,34 @@ struct Active {
 };
 Active *g_active = nullptr;
 
-// Whether `fd` is open on a file whose name ends as the faults say.
-bool namedForFaults(int fd)
+// The name of the file open at `fd` when it ends as the faults say, else an empty one.
+QByteArray nameForFaults(int fd)
 {
     if (!g_active || g_active->nameEnd.isEmpty())
-        return false;
+        return {};
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char name[PATH_MAX];
     const ssize_t length = ::readlink(link, name, sizeof name);
-    return length > 0 && QByteArray(name, length).endsWith(g_active->nameEnd);
+    const QByteArray named(name, length > 0 ? length : 0);
+    return named.endsWith(g_active->nameEnd) ? named : QByteArray();
+}
+
+bool namedForFaults(int fd)
+{
+    return !nameForFaults(fd).isEmpty();
+}
+
+// Gives the file's name to a new copy of it.
+void replaceByCopy(const QByteArray &name)
+{
+    QFile file(QFile::decodeName(name));
+    const QByteArray copy = name + ".kopya";
+    QFile out(QFile::decodeName(copy));
+    if (file.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && out.write(file.readAll()) >= 0) {
+        out.close();
+        ::syscall(SYS_rename, copy.constData(), name.constData());
+    }
 }
 
 bool sizedFile(dev_t device, ino_t inode)
@@ -49,6 +67,12 @@ extern "C" int flock(int fd, int operation) noexcept
         ++g_active->injected;
         errno = g_active->faults.lockError;
         return -1;
+    }
+    if (g_active && g_active->faults.replacedAtLock) {
+        if (const QByteArray name = nameForFaults(fd); !name.isEmpty()) {
+            ++g_active->injected;
+            replaceByCopy(name);
+        }
     }
     return int(::syscall(SYS_flock, fd, operation));
 }

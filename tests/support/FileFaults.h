@@ -22,6 +22,9 @@ public:
         QString nameEnd;
         int syncError = 0;
         int closeError = 0;
+        // Each flock of such a descriptor finds the name given to a copy of the file first, as
+        // when other saves by rename come one after another without end.
+        bool replacedAtLock = false;
     };
     explicit FileFaults(const Faults &faults);
     ~FileFaults();
