@@ -41,6 +41,12 @@ private:
     PermissionsHeld m_held;
 };
 
+// A ClosedFolder for `folder` when `close`, else none.
+std::unique_ptr<ClosedFolder> closedIf(bool close, const QString &folder)
+{
+    return close ? std::make_unique<ClosedFolder>(folder) : nullptr;
+}
+
 const QString Section = QStringLiteral("Genel");
 const QString Key = QStringLiteral("YedekKlasor");
 
@@ -195,12 +201,9 @@ private slots:
             QVERIFY(writeFile(path, before));
         const QFile::Permissions writable = QFileInfo(dir.path()).permissions();
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
 
             QString error;
             QVERIFY2(IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error), qPrintable(error));
@@ -234,12 +237,9 @@ private slots:
         QString error;
         bool written = true;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             const FileSizeLimit limit(128);
             QVERIFY(limit.isSet());
             written = IniFile::writeString(path, Section, Key, value, &error);
@@ -475,12 +475,9 @@ private slots:
         QString error;
         bool saved = false;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
         }
 
@@ -571,12 +568,9 @@ private slots:
 
         QProcess child;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             auto held = std::make_unique<MakerLock>(path);
             QVERIFY(held->held());
             child.start(QCoreApplication::applicationFilePath(),
@@ -700,12 +694,9 @@ private slots:
         QString error;
         bool saved = false;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             FileFaults::Faults sized;
             sized.sizeOf = path;
             sized.reportedSize = reported;
@@ -799,12 +790,9 @@ private slots:
         QString error;
         bool saved = true;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             FileFaults::Faults failing;
             failing.nameEnd = closedFolder ? QStringLiteral("/Ayarlar.ini") : QStringLiteral(".yeni");
             failing.syncError = syncError;
