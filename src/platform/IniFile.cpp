@@ -3,6 +3,7 @@
 #include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -10,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -217,31 +220,121 @@ bool rewriteInPlace(QFile &file, const QString &name, const QByteArray &old, con
 }
 
 // Where a save puts the new text: the file a symbolic link at `path` names, so that the link
-// stays; `path` itself when it names no file.
-QString placeOf(const QString &path)
+// stays; `path` itself when it names no file. A link whose target is gone (the share it points
+// into is not mounted; a link to itself) gives a null string and `reason` names the link, its
+// target and why it cannot be reached: a file made in the link's place would cut the settings
+// loose from where they are kept, without a word.
+QString placeOf(const QString &path, QString *reason)
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QFileInfo info(path);
+#ifdef Q_OS_UNIX
+    // Asked of the system itself: Qt gives a link to itself as its own canonical path.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) {
+        const int cause = errno;
+        *reason = QStringLiteral("%1 → %2: %3").arg(info.fileName(), info.symLinkTarget(), SystemReason::text(cause));
+        return {};
+    }
+#else
+    Q_UNUSED(reason);
+#endif
+    const QString target = info.canonicalFilePath();
     return target.isEmpty() ? path : target;
 }
 
 enum class Hold { Reading, Saving };
 
-// Opens the file at `place` (no link: see placeOf) into `file` and locks it until `file` closes:
+// The settings file open for a read or a save: `file` works on the descriptor `fd`, which this
+// closes itself, so that a save in place learns how its close went.
+struct OpenFile {
+    QFile file;
+    int fd = -1;
+
+    OpenFile() = default;
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    bool isOpen() const { return file.isOpen(); }
+    // Closes the file, ending its lock: 0, or the system's error number where the close failed (a
+    // file system that writes the file out at its close, a cloud mount, says there that it
+    // could not). The descriptor is closed either way.
+    int close()
+    {
+        file.close();
+#ifdef Q_OS_UNIX
+        if (fd >= 0 && ::close(std::exchange(fd, -1)) != 0)
+            return errno;
+#endif
+        return 0;
+    }
+};
+
+// The whole file, read from its start until the system gives no more, whatever size it reports:
+// an rclone mount reports one that lags the file, and a read of that many bytes
+// (QIODevice::readAll) loses the lines past it. 0, or the error number of a read that failed.
+int readWhole(OpenFile &open, QByteArray *data)
+{
+#ifdef Q_OS_UNIX
+    QByteArray text;
+    char chunk[64 * 1024];
+    for (;;) {
+        // At the position the text has come to: QFile keeps its own, which this does not move.
+        const ssize_t n = ::pread(open.fd, chunk, sizeof chunk, off_t(text.size()));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        text.append(chunk, qsizetype(n));
+    }
+    *data = text;
+    return 0;
+#else
+    *data = open.file.readAll();
+    return open.file.error() == QFileDevice::NoError ? 0 : EIO;
+#endif
+}
+
+// Whether the system says the file holds more than `read` bytes: a read that ended early, or
+// another program (one that takes no lock) adding to the file meanwhile.
+bool cameShort(const OpenFile &open, qsizetype read)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::fstat(open.fd, &st) == 0 && st.st_size > read;
+#else
+    return open.file.size() > read;
+#endif
+}
+
+// Opens the file at `place` (no link: see placeOf) into `open` and locks it until it closes:
 // shared while it is read, exclusive while a save reads, writes and cuts it. So two saves at once
 // never write over each other's half-done text, nor does one build on the other's old one, and a
 // reader never sees a save half-done. A save opens it for writing where it may (else
 // `*writeError` gets why not). A save by rename replaces the file while another one waits for its
-// lock: the name then names another file, which is opened again. A file system without locks
-// (ENOLCK: a network one without its lock service) is read and saved unlocked, as before: a
-// refusal would stop every read and save there. Returns 0 or the system's error number, ENOENT
-// where there is no file.
-int openLocked(QFile &file, const QString &place, Hold hold, int *writeError = nullptr)
+// lock: the name then names another file, which is opened again.
+// The wait ends after TemporaryFiles::LockWaitMilliseconds, so that a stopped instance or a share
+// that hangs never holds the program: a read then reads what the file holds, unlocked; a save is
+// refused (EWOULDBLOCK), as it is when the name named another file each time for that long. A
+// file system without locks (ENOLCK: a network one without its lock service) is read and saved
+// unlocked, as before: a refusal would stop every read and save there. Any other failure of the
+// lock lets a read go on and refuses a save. Returns 0 or the system's error number, ENOENT where
+// there is no file.
+int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError = nullptr)
 {
 #ifdef Q_OS_UNIX
+    using TemporaryFiles::Lock;
     const QByteArray name = QFile::encodeName(place);
+    const bool saving = hold == Hold::Saving;
+    const QDeadlineTimer deadline(TemporaryFiles::LockWaitMilliseconds);
+    bool locking = true;
     for (;;) {
         int fd = -1;
-        if (hold == Hold::Saving) {
+        if (saving) {
             fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
             if (fd < 0 && errno == ENOENT)
                 return ENOENT;
@@ -252,18 +345,34 @@ int openLocked(QFile &file, const QString &place, Hold hold, int *writeError = n
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return errno;
-        const TemporaryFiles::Lock lock = TemporaryFiles::waitForLock(fd, hold == Hold::Saving ? LOCK_EX : LOCK_SH);
-        if (lock != TemporaryFiles::Lock::Taken || TemporaryFiles::stillNamed(fd, name)) {
-            const QIODevice::OpenMode mode = writable ? QIODevice::ReadWrite : QIODevice::ReadOnly;
-            if (file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-                return 0;
-            ::close(fd);
-            return EBADF;
+        if (locking) {
+            const Lock lock = TemporaryFiles::waitForLock(fd, saving ? LOCK_EX : LOCK_SH,
+                                                          int(std::max<qint64>(0, deadline.remainingTime())));
+            const int cause = errno;
+            if (lock == Lock::Taken && !TemporaryFiles::stillNamed(fd, name)) {
+                ::close(fd);
+                if (deadline.hasExpired()) {
+                    if (saving)
+                        return EWOULDBLOCK;
+                    locking = false;
+                }
+                continue;
+            }
+            if (saving && (lock == Lock::HeldByAnother || lock == Lock::Failed)) {
+                ::close(fd);
+                return cause;
+            }
         }
-        ::close(fd);
+        open.fd = fd;
+        const QIODevice::OpenMode mode = writable ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+        if (open.file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            return 0;
+        open.close();
+        return EBADF;
     }
 #else
     // No lock here.
+    QFile &file = open.file;
     file.setFileName(place);
     if (!file.exists())
         return ENOENT;
@@ -285,8 +394,10 @@ void removeStaleTemporaries(const QString &place)
 }
 
 // Writes `data` to the temporary held by `making` and gives it the name `place` with rename(2),
-// which replaces the old file in one step and never copies over it.
-bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, const QByteArray &data,
+// which replaces the old file in one step and never copies over it: only once the temporary is
+// finished (synced and closed, both checked), so that no name is given to a file whose bytes the
+// file system did not take.
+bool writeAndPlace(TemporaryFiles::Making &making, const QString &place, const QByteArray &data,
                    const QFileInfo &existing, QString *reason)
 {
     QFile out;
@@ -296,12 +407,17 @@ bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, c
     }
     if (existing.exists())
         out.setPermissions(existing.permissions());
-    if (!writeAll(out, data, reason) || !syncToDisk(out, reason))
+    if (!writeAll(out, data, reason) || !making.finish(reason))
         return false;
     if (std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(place).constData()) != 0) {
         *reason = SystemReason::text(errno);
         return false;
     }
+    // The name given stays given after a power cut. A folder that cannot be synced keeps it as its
+    // file system keeps it: the new text is in the file's place either way, so the save is not
+    // said to have failed.
+    QString unsynced;
+    TemporaryFiles::syncFolder(existing.absolutePath(), &unsynced);
     return true;
 }
 
@@ -311,7 +427,7 @@ bool writeAndPlace(const TemporaryFiles::Making &making, const QString &place, c
 // is the file at `place` open and locked for the save, holding `old` (not open: there is none);
 // `writeError` why it is not open for writing. Otherwise the file stays as it was and `error`
 // gets the system's reason.
-bool replaceContents(const QString &place, QFile &existing, int writeError, const QByteArray &old,
+bool replaceContents(const QString &place, OpenFile &existing, int writeError, const QByteArray &old,
                      const QByteArray &data, QString *error)
 {
     QString reason;
@@ -322,7 +438,7 @@ bool replaceContents(const QString &place, QFile &existing, int writeError, cons
         if (making.isOpen()) {
             if (writeAndPlace(making, place, data, info, &reason))
                 return true;
-            QFile::remove(making.path());
+            making.discard();
             if (error)
                 *error = reason;
             return false;
@@ -333,8 +449,14 @@ bool replaceContents(const QString &place, QFile &existing, int writeError, cons
     if (existing.isOpen()) {
         if (writeError != 0)
             reason = SystemReason::text(writeError);
-        else if (rewriteInPlace(existing, info.fileName(), old, data, &reason))
-            return true;
+        else if (rewriteInPlace(existing.file, info.fileName(), old, data, &reason)) {
+            // The last write's close: a file system that writes the file out then says there
+            // whether it could.
+            const int closeError = existing.close();
+            if (closeError == 0)
+                return true;
+            reason = SystemReason::text(closeError);
+        }
     }
     if (error)
         *error = reason;
@@ -347,12 +469,17 @@ namespace IniFile {
 
 QString readString(const QString &path, const QString &section, const QString &key, const QString &defaultValue)
 {
-    const QString place = placeOf(path);
-    removeStaleTemporaries(place);
-    QFile file;
-    if (openLocked(file, place, Hold::Reading) != 0)
+    // A link whose target is gone reads as a missing file.
+    QString unreachable;
+    const QString place = placeOf(path, &unreachable);
+    if (place.isNull())
         return defaultValue;
-    const IniText text = splitLines(file.readAll());
+    removeStaleTemporaries(place);
+    OpenFile file;
+    QByteArray data;
+    if (openLocked(file, place, Hold::Reading) != 0 || readWhole(file, &data) != 0)
+        return defaultValue;
+    const IniText text = splitLines(data);
     const qsizetype header = findSection(text, section);
     if (header < 0)
         return defaultValue;
@@ -381,20 +508,28 @@ bool writeString(const QString &path, const QString &section, const QString &key
 
     if (QFileInfo(path).isDir())
         return fail(SystemReason::text(EISDIR));
-    const QString place = placeOf(path);
+    QString unreachable;
+    const QString place = placeOf(path, &unreachable);
+    if (place.isNull())
+        return fail(unreachable);
     removeStaleTemporaries(place);
+    const QString fileName = QFileInfo(path).fileName();
     // Held from this read to the save's last write.
-    QFile existing;
+    OpenFile existing;
     int writeError = 0;
     if (const int openError = openLocked(existing, place, Hold::Saving, &writeError);
-        openError != 0 && openError != ENOENT)
+        openError == EWOULDBLOCK)
+        return fail(QStringLiteral("%1 dosyasını başka bir program kilitli tutuyor; ayar kaydedilmedi.").arg(fileName));
+    else if (openError != 0 && openError != ENOENT)
         return fail(SystemReason::text(openError));
     QByteArray old;
     if (existing.isOpen()) {
-        old = existing.readAll();
-        // A file we cannot read is left alone: rewriting it would lose its other settings.
-        if (existing.error() != QFileDevice::NoError)
-            return fail(SystemReason::of(existing));
+        // A file we cannot read to its end is left alone: rewriting it would lose its other
+        // settings.
+        if (const int readError = readWhole(existing, &old))
+            return fail(SystemReason::text(readError));
+        if (cameShort(existing, old.size()))
+            return fail(QStringLiteral("%1 dosyası sonuna kadar okunamadı; ayar kaydedilmedi.").arg(fileName));
     }
     IniText text = splitLines(old);
 

@@ -1,5 +1,6 @@
 // The ini reader and writer: standard syntax as Windows' profile functions read it, and
 // writes that change one key and keep every other line of the file.
+#include "FileFaults.h"
 #include "TestSupport.h"
 #include "platform/IniFile.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -38,8 +41,18 @@ private:
     PermissionsHeld m_held;
 };
 
+// A ClosedFolder for `folder` when `close`, else none.
+std::unique_ptr<ClosedFolder> closedIf(bool close, const QString &folder)
+{
+    return close ? std::make_unique<ClosedFolder>(folder) : nullptr;
+}
+
 const QString Section = QStringLiteral("Genel");
 const QString Key = QStringLiteral("YedekKlasor");
+
+// Settings with sections before and after the key the tests save.
+const QByteArray SizedSettings("; Malvoran\r\n[Diger]\r\nB=2\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=/eski/\r\n"
+                               "SonYedek=2025-03-05\r\n[Son]\r\nC=uc\r\n");
 
 // Set in a child that is to die where its save puts the new text in place.
 bool g_killAtPlacing = false;
@@ -72,15 +85,14 @@ bool holdsSettings(const QByteArray &file, const QByteArray &text)
     return file.startsWith(text) && file.mid(text.size()).count('\n') == file.size() - text.size();
 }
 
-// Whether the process `pid` waits for a lock on a file (it stands in /proc/locks behind "->").
-bool waitsForLock(qint64 pid)
+// Whether the process `pid` has the file at `path` open: a save or a read of it does only once it
+// is in openLocked, so while the test holds the file's lock, the process is waiting for it.
+bool holdsOpen(qint64 pid, const QString &path)
 {
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QRegularExpression waiting(QStringLiteral("^\\d+: -> \\S+\\s+\\S+\\s+\\S+\\s+%1\\s").arg(pid));
-    for (const QByteArray &line : locks.readAll().split('\n'))
-        if (waiting.match(QString::fromLatin1(line)).hasMatch())
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(descriptors.filePath(fd)) == file)
             return true;
     return false;
 }
@@ -189,12 +201,9 @@ private slots:
             QVERIFY(writeFile(path, before));
         const QFile::Permissions writable = QFileInfo(dir.path()).permissions();
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
 
             QString error;
             QVERIFY2(IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error), qPrintable(error));
@@ -228,12 +237,9 @@ private slots:
         QString error;
         bool written = true;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             const FileSizeLimit limit(128);
             QVERIFY(limit.isSet());
             written = IniFile::writeString(path, Section, Key, value, &error);
@@ -469,12 +475,9 @@ private slots:
         QString error;
         bool saved = false;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
         }
 
@@ -565,19 +568,16 @@ private slots:
 
         QProcess child;
         {
-            std::unique_ptr<ClosedFolder> closed;
-            if (closedFolder) {
-                closed = std::make_unique<ClosedFolder>(dir.path());
-                if (canWriteInto(dir.path()))
-                    QSKIP("this user writes into read-only folders");
-            }
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
             auto held = std::make_unique<MakerLock>(path);
             QVERIFY(held->held());
             child.start(QCoreApplication::applicationFilePath(),
                         {QString::fromLatin1(closedFolder ? "--save-in-place" : "--save"),
                          QStringList{path, Key, QStringLiteral("/yeni/"), "0"}.join(QLatin1Char('\n'))});
             QVERIFY(child.waitForStarted(60000));
-            QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(child.processId()) || child.state() == QProcess::NotRunning, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(child.processId(), path) || child.state() == QProcess::NotRunning, 60000);
             QVERIFY(otherByRename ? saveByRename(path, other) : writeFile(path, other));
             held.reset();
             QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
@@ -600,11 +600,213 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path});
         QVERIFY(child.waitForStarted(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(child.processId()) || child.state() == QProcess::NotRunning, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(child.processId(), path) || child.state() == QProcess::NotRunning, 60000);
         QVERIFY(writeFile(path, "[Genel]\r\nYedekKlasor=/yeni/\r\n"));
         held.reset();
         QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("/yeni/\n"));
+    }
+
+    // Another program holds the file's lock and keeps it (a stopped instance, a share that hangs,
+    // `flock -x Ayarlar.ini sleep 60`), or each lock taken finds the name given to a new file: a
+    // read waits a few seconds at most, then reads what the file holds; a save is refused, saying
+    // so, the file as it was. A file system without locks has none to wait for: reads and saves go
+    // on unlocked.
+    void lockNotHad_data()
+    {
+        QTest::addColumn<QString>("hold");        // the other program's: "x", "s", or "" for none
+        QTest::addColumn<int>("lockError");       // what flock fails with here; 0: nothing
+        QTest::addColumn<bool>("replacedAtLock");
+        QTest::addColumn<QString>("saveError");    // empty: saved
+        const QString held = QStringLiteral("Ayarlar.ini dosyasını başka bir program kilitli tutuyor; ayar kaydedilmedi.");
+        QTest::newRow("held by another program for a save") << "x" << 0 << false << held;
+        QTest::newRow("held by another program for a read") << "s" << 0 << false << held;
+        QTest::newRow("replaced at each lock") << "" << 0 << true << held;
+        QTest::newRow("no locks (ENOLCK)") << "" << ENOLCK << false << QString();
+        QTest::newRow("no locks (EOPNOTSUPP)") << "" << EOPNOTSUPP << false << QString();
+    }
+    void lockNotHad()
+    {
+        QFETCH(QString, hold);
+        QFETCH(int, lockError);
+        QFETCH(bool, replacedAtLock);
+        QFETCH(QString, saveError);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before("[Genel]\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=2\r\n");
+        QVERIFY(writeFile(path, before));
+
+        // It holds the file far longer than any wait of a test, until it is killed.
+        QProcess holder;
+        const auto stopHolder = qScopeGuard([&holder] {
+            holder.kill();
+            holder.waitForFinished(60000);
+        });
+        if (!hold.isEmpty()) {
+            holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path + '\n' + hold});
+            QVERIFY(holder.waitForReadyRead(60000));
+            QCOMPARE(holder.readAllStandardOutput(), QByteArray("tutuyor\n"));
+        }
+        QString error;
+        bool saved = false;
+        {
+            FileFaults::Faults locks;
+            locks.lockError = lockError;
+            locks.nameEnd = QStringLiteral("/Ayarlar.ini");
+            locks.replacedAtLock = replacedAtLock;
+            const FileFaults faults(locks);
+            QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), QStringLiteral("/eski/"));
+            saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
+            QCOMPARE(faults.injected() > 0, lockError != 0 || replacedAtLock);
+        }
+
+        QCOMPARE(error, saveError);
+        QCOMPARE(saved, saveError.isEmpty());
+        QCOMPARE(readFile(path), saved ? QByteArray("[Genel]\r\nYedekKlasor=/a/\r\n[Diger]\r\nB=2\r\n") : before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+    }
+
+    // A file system that reports a size short of what the file holds (an rclone mount while the
+    // file is written through its cache): the file is read to its end all the same, so a read
+    // finds a key past that size and a save keeps every line. Where less can be read than the size
+    // says, the text came short: a save would lose the rest, and is refused.
+    void sizeNotAsReported_data()
+    {
+        QTest::addColumn<qint64>("reported");
+        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<QString>("saveError");  // empty: saved
+        const qint64 tail = SizedSettings.indexOf("YedekKlasor");
+        const QString cut = QStringLiteral("Ayarlar.ini dosyası sonuna kadar okunamadı; ayar kaydedilmedi.");
+        QTest::newRow("short, through a temporary file") << tail << false << QString();
+        QTest::newRow("short, in place") << tail << true << QString();
+        QTest::newRow("long, through a temporary file") << qint64(SizedSettings.size() + 1) << false << cut;
+        QTest::newRow("long, in place") << qint64(SizedSettings.size() + 1) << true << cut;
+    }
+    void sizeNotAsReported()
+    {
+        QFETCH(qint64, reported);
+        QFETCH(bool, closedFolder);
+        QFETCH(QString, saveError);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(writeFile(path, SizedSettings));
+
+        QString error;
+        bool saved = false;
+        {
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
+            FileFaults::Faults sized;
+            sized.sizeOf = path;
+            sized.reportedSize = reported;
+            const FileFaults faults(sized);
+            // What a read by the reported size gets.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.size(), reported);
+            QCOMPARE(file.readAll(), SizedSettings.left(reported));
+
+            QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), QStringLiteral("/eski/"));
+            QCOMPARE(IniFile::readString(path, QStringLiteral("Son"), QStringLiteral("C"), QStringLiteral("DEF")),
+                     QStringLiteral("uc"));
+            saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
+        }
+
+        QCOMPARE(error, saveError);
+        QCOMPARE(saved, saveError.isEmpty());
+        QByteArray after = SizedSettings;
+        if (saved)
+            after.replace("/eski/", "/a/");
+        QCOMPARE(readFile(path), after);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
+    }
+
+    // A settings link whose target is gone (a share that is not mounted, a link to itself): a
+    // save is refused naming both, the link kept and nothing made in the target's place; a read
+    // gives the default, as for a missing file.
+    void danglingLinkKept_data()
+    {
+        QTest::addColumn<QString>("target");  // in the test's folder
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<QString>("reason");
+        const QString missing = QStringLiteral("Böyle bir dosya ya da klasör yok");
+        QTest::newRow("the target's folder gone") << "paylasim/Ayarlar.ini" << false << missing;
+        QTest::newRow("the target's file gone") << "paylasim/Ayarlar.ini" << true << missing;
+        QTest::newRow("a link to itself") << "Ayarlar.ini" << false
+                                           << QStringLiteral("Çok fazla sembolik bağlantı düzeyi");
+    }
+    void danglingLinkKept()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, folderThere);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QString targetPath = dir.filePath(target);
+        if (folderThere)
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(targetPath).path()));
+        QVERIFY(QFile::link(targetPath, link));
+
+        QString error;
+        QVERIFY(!IniFile::writeString(link, Section, Key, QStringLiteral("/a/"), &error));
+
+        QCOMPARE(error, QStringLiteral("Ayarlar.ini → %1: %2").arg(targetPath, reason));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(link), targetPath);
+        QVERIFY(!QFileInfo::exists(targetPath));
+        QCOMPARE(IniFile::readString(link, Section, Key, QStringLiteral("DEF")), QStringLiteral("DEF"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.yeni")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                 QStringList());
+    }
+
+    // A file system that takes the bytes only at the sync or at the close (a cloud mount that
+    // uploads then) and fails there: the new text never takes the file's name, the file stays as
+    // it was and its temporary goes; in place, the save that could not close the file says so.
+    void unstoredTextRefused_data()
+    {
+        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<int>("syncError");
+        QTest::addColumn<int>("closeError");
+        QTest::addColumn<QString>("reason");
+        const QString io = QStringLiteral("Giriş/çıkış hatası");
+        QTest::newRow("the temporary's sync fails") << false << EIO << 0 << io;
+        QTest::newRow("the temporary's close fails") << false << 0 << EIO << io;
+        QTest::newRow("the temporary's close finds no room") << false << 0 << ENOSPC
+                                                             << QStringLiteral("Aygıtta boş yer kalmadı");
+        QTest::newRow("the file's close fails, in place") << true << 0 << EIO << io;
+    }
+    void unstoredTextRefused()
+    {
+        QFETCH(bool, closedFolder);
+        QFETCH(int, syncError);
+        QFETCH(int, closeError);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray before("[Genel]\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=2\r\n");
+        QVERIFY(writeFile(path, before));
+
+        QString error;
+        bool saved = true;
+        {
+            const auto closed = closedIf(closedFolder, dir.path());
+            if (closed && canWriteInto(dir.path()))
+                QSKIP("this user writes into read-only folders");
+            FileFaults::Faults failing;
+            failing.nameEnd = closedFolder ? QStringLiteral("/Ayarlar.ini") : QStringLiteral(".yeni");
+            failing.syncError = syncError;
+            failing.closeError = closeError;
+            const FileFaults faults(failing);
+            saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &error);
+            QVERIFY(faults.injected() > 0);
+        }
+
+        QVERIFY(!saved);
+        QCOMPARE(error, reason);
+        if (!closedFolder)
+            QCOMPARE(readFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ayarlar.ini"});
     }
 };
 
@@ -692,6 +894,23 @@ static int savesInPlace(const QString &request)
     return 0;
 }
 
+// Run as its own process by a test, as another program holding the file at `path` locked
+// ("path\nx": exclusive, as a save; "path\ns": shared, as a read) until it is killed. Writes
+// "tutuyor" once it holds it.
+static int holdLock(const QString &request)
+{
+    const QStringList parts = request.split(QLatin1Char('\n'));
+    if (parts.size() != 2)
+        return 2;
+    const int fd = ::open(QFile::encodeName(parts[0]).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, parts[1] == QLatin1String("x") ? LOCK_EX : LOCK_SH) != 0)
+        return 3;
+    std::printf("tutuyor\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
 int main(int argc, char *argv[])
 {
     return testMainWithChildren<TestIniFile>(
@@ -700,6 +919,7 @@ int main(int argc, char *argv[])
          {"--save", saveValue},
          {"--read", readValue},
          {"--save-in-place", saveInPlace},
-         {"--saves-in-place", savesInPlace}});
+         {"--saves-in-place", savesInPlace},
+         {"--hold-lock", holdLock}});
 }
 #include "tst_inifile.moc"
