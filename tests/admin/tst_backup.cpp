@@ -2,7 +2,7 @@
 // leaves behind (one log line, no partial file, an earlier backup kept), that no backup
 // ever replaces a file, and that the copy is the database with its key and rows.
 #include "HeldPlacing.h"
-#include "SystemFaults.h"
+#include "FileFaults.h"
 #include "TestSupport.h"
 #include "admin/Yedekleme.h"
 #include "data/Module1.h"
@@ -557,22 +557,27 @@ private slots:
     // with its Turkish reason and nothing is left, under a backup's name or a temporary one.
     void backupNamedOnlyOnceStored_data()
     {
-        QTest::addColumn<SystemFaults::Faults>("faults");
-        QTest::addColumn<int>("error");
-        QTest::newRow("upload fails at the close") << SystemFaults::Faults{0, 0, EIO} << EIO;
-        QTest::newRow("sync fails") << SystemFaults::Faults{0, EIO, 0} << EIO;
-        QTest::newRow("remote full at the sync") << SystemFaults::Faults{0, ENOSPC, 0} << ENOSPC;
+        QTest::addColumn<int>("syncError");
+        QTest::addColumn<int>("closeError");
+        QTest::newRow("upload fails at the close") << 0 << EIO;
+        QTest::newRow("sync fails") << EIO << 0;
+        QTest::newRow("remote full at the sync") << ENOSPC << 0;
     }
     void backupNamedOnlyOnceStored()
     {
-        QFETCH(SystemFaults::Faults, faults);
-        QFETCH(int, error);
+        QFETCH(int, syncError);
+        QFETCH(int, closeError);
+        const int error = syncError ? syncError : closeError;
         TestDatabase db;
         addCheques(db, {QStringLiteral("S-1")});
         {
-            const SystemFaults failing(homeFolder(), faults);
+            FileFaults::Faults faults;
+            faults.nameEnd = QStringLiteral(".yeni");
+            faults.syncError = syncError;
+            faults.closeError = closeError;
+            const FileFaults failing(faults);
             Yedekleme::BackupDatabase(db.folder());
-            QVERIFY(failing.failed() > 0);
+            QVERIFY(failing.injected() > 0);
         }
         QCOMPARE(filesBelow(homeFolder()), QStringList());
         const QList<QByteArray> lines = logLines(db.folder());
@@ -602,10 +607,13 @@ private slots:
         addCheques(db, {QStringLiteral("N-1")});
         QVERIFY(QDir().mkpath(homeFolder()));
         {
-            const SystemFaults noLocks(homeFolder(), {error, 0, 0});
+            FileFaults::Faults faults;
+            faults.lockError = error;
+            faults.lockIn = homeFolder();
+            const FileFaults noLocks(faults);
             const HeldPlacing hold(homeFolder() + ExitFile, nullptr, fileSystem);
             Yedekleme::BackupDatabase(db.folder());
-            QVERIFY(noLocks.failed() > 0);
+            QVERIFY(noLocks.injected() > 0);
         }
         QCOMPARE(logLines(db.folder()), QList<QByteArray>());
         QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});

@@ -2,7 +2,7 @@
 // taken one (whatever holds it) is never replaced, and placings into one folder take turns
 // where the file system can only rename by replacing.
 #include "HeldPlacing.h"
-#include "SystemFaults.h"
+#include "FileFaults.h"
 #include "TestSupport.h"
 #include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
@@ -147,7 +147,10 @@ private slots:
         QFETCH(int, error);
         QTemporaryDir dir;
         const QString to = dir.filePath(QStringLiteral("Malvoran.mdb"));
-        const SystemFaults noLocks(dir.path(), {error, 0, 0});
+        FileFaults::Faults faults;
+        faults.lockError = error;
+        faults.lockIn = dir.path();
+        const FileFaults noLocks(faults);
         {
             TemporaryFiles::Making given(to);
             QVERIFY2(given.isOpen(), qPrintable(given.errorString()));
@@ -161,7 +164,7 @@ private slots:
         QString error2;
         QVERIFY2(kept.finish(&error2), qPrintable(error2));
         QVERIFY(TemporaryFiles::place(kept.path(), to, &error2) == TemporaryFiles::Placing::Placed);
-        QVERIFY(noLocks.failed() > 0);
+        QVERIFY(noLocks.injected() > 0);
         QCOMPARE(entriesOf(dir.path()), QStringList{"Malvoran.mdb"});
         QCOMPARE(readFile(to), QByteArray("whole"));
     }
@@ -170,15 +173,17 @@ private slots:
     // fails to upload says so only at the close. The reason is told in Turkish.
     void finishChecksSyncAndClose_data()
     {
-        QTest::addColumn<SystemFaults::Faults>("faults");
+        QTest::addColumn<int>("syncError");
+        QTest::addColumn<int>("closeError");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("close EIO") << SystemFaults::Faults{0, 0, EIO} << SystemReason::text(EIO);
-        QTest::newRow("fsync EIO") << SystemFaults::Faults{0, EIO, 0} << SystemReason::text(EIO);
-        QTest::newRow("fsync ENOSPC") << SystemFaults::Faults{0, ENOSPC, 0} << SystemReason::text(ENOSPC);
+        QTest::newRow("close EIO") << 0 << EIO << SystemReason::text(EIO);
+        QTest::newRow("fsync EIO") << EIO << 0 << SystemReason::text(EIO);
+        QTest::newRow("fsync ENOSPC") << ENOSPC << 0 << SystemReason::text(ENOSPC);
     }
     void finishChecksSyncAndClose()
     {
-        QFETCH(SystemFaults::Faults, faults);
+        QFETCH(int, syncError);
+        QFETCH(int, closeError);
         QFETCH(QString, reason);
         QTemporaryDir dir;
         TemporaryFiles::Making making(dir.filePath(QStringLiteral("Malvoran.mdb")));
@@ -186,9 +191,13 @@ private slots:
         QVERIFY(::write(making.handle(), "bytes", 5) == 5);
         QString error;
         {
-            const SystemFaults failing(QStringLiteral(".yeni"), faults);
+            FileFaults::Faults faults;
+            faults.nameEnd = QStringLiteral(".yeni");
+            faults.syncError = syncError;
+            faults.closeError = closeError;
+            const FileFaults failing(faults);
             QVERIFY(!making.finish(&error));
-            QVERIFY(failing.failed() > 0);
+            QVERIFY(failing.injected() > 0);
         }
         QCOMPARE(error, reason);
         // Still held: the maker removes it, and nothing is left.

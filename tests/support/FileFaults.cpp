@@ -36,6 +36,20 @@ QByteArray nameForFaults(int fd)
     return named.endsWith(g_active->nameEnd) ? named : QByteArray();
 }
 
+// Whether flock of `fd` is to fail: the file's path holds the part asked for, if any.
+bool lockFails(int fd)
+{
+    if (!g_active || !g_active->faults.lockError)
+        return false;
+    if (g_active->faults.lockIn.isEmpty())
+        return true;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char name[PATH_MAX];
+    const ssize_t length = ::readlink(link, name, sizeof name);
+    return QByteArray(name, length > 0 ? length : 0).contains(QFile::encodeName(g_active->faults.lockIn));
+}
+
 bool namedForFaults(int fd)
 {
     return !nameForFaults(fd).isEmpty();
@@ -63,7 +77,7 @@ bool sizedFile(dev_t device, ino_t inode)
 // These take the C library's place in the test program, and so in the libraries it loads.
 extern "C" int flock(int fd, int operation) noexcept
 {
-    if (g_active && g_active->faults.lockError) {
+    if (lockFails(fd)) {
         ++g_active->injected;
         errno = g_active->faults.lockError;
         return -1;

@@ -11,8 +11,10 @@
 class FileFaults {
 public:
     struct Faults {
-        // Every flock fails with it; 0: none does.
+        // Every flock fails with it (only of files whose path holds `lockIn`, where that is
+        // given); 0: none does.
         int lockError = 0;
+        QString lockIn;
         // The file (that very one, under any name) that statx and fstat give `reportedSize` for.
         QString sizeOf;
         qint64 reportedSize = 0;
