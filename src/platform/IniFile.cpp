@@ -245,11 +245,22 @@ QString placeOf(const QString &path, QString *reason)
 
 enum class Hold { Reading, Saving };
 
+#ifdef Q_OS_UNIX
+// Whether the two descriptors are open on one file.
+bool sameFile(int a, int b)
+{
+    struct stat sa {}, sb {};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+#endif
+
 // The settings file open for a read or a save: `file` works on the descriptor `fd`, which this
 // closes itself, so that a save in place learns how its close went.
 struct OpenFile {
     QFile file;
     int fd = -1;
+    // The descriptor that holds the lock, where that is not `fd`.
+    int lockFd = -1;
 
     OpenFile() = default;
     ~OpenFile() { close(); }
@@ -264,10 +275,16 @@ struct OpenFile {
     {
         file.close();
 #ifdef Q_OS_UNIX
+        int cause = 0;
         if (fd >= 0 && ::close(std::exchange(fd, -1)) != 0)
-            return errno;
-#endif
+            cause = errno;
+        // Last: the lock ends once the file's own close has been heard.
+        if (lockFd >= 0)
+            ::close(std::exchange(lockFd, -1));
+        return cause;
+#else
         return 0;
+#endif
     }
 };
 
@@ -363,7 +380,26 @@ int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError 
                 return cause;
             }
         }
-        open.fd = fd;
+        // The text is read and written through a descriptor opened once the lock is had: a mount
+        // that follows names (rclone with its write cache, which gives a name's every file one
+        // inode number) serves a descriptor opened earlier the bytes of the file renamed over it
+        // meanwhile, cut or mixed with older ones. One that names another file by then (the name
+        // was given to a new one in the moment between) is opened again.
+        const int current = ::open(name.constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (current < 0) {
+            const int cause = errno;
+            ::close(fd);
+            if (cause == ENOENT && saving)
+                continue;
+            return cause;
+        }
+        if (!sameFile(current, fd)) {
+            ::close(current);
+            ::close(fd);
+            continue;
+        }
+        open.lockFd = fd;
+        open.fd = fd = current;
         const QIODevice::OpenMode mode = writable ? QIODevice::ReadWrite : QIODevice::ReadOnly;
         if (open.file.open(fd, mode | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
             return 0;
