@@ -941,15 +941,18 @@ private slots:
     {
         QTest::addColumn<QString>("setting");  // the saved backup folder; null: none saved
         QTest::addColumn<QString>("folder");   // where the message says the backups are
-        QTest::newRow("no folder saved") << QString() << Yedekleme::DefaultBackupFolder();
-        QTest::newRow("saved folder") << QStringLiteral("/mnt/yedekler/Malvoran") << QStringLiteral("/mnt/yedekler/Malvoran/");
-        QTest::newRow("saved folder ending in the separator") << QStringLiteral("/mnt/yedekler/") << QStringLiteral("/mnt/yedekler/");
-        QTest::newRow("empty setting") << QStringLiteral("") << Yedekleme::DefaultBackupFolder();
+        QTest::addColumn<bool>("readOnly");    // the file, for the user, who cannot upgrade it then
+        QTest::newRow("no folder saved") << QString() << Yedekleme::DefaultBackupFolder() << false;
+        QTest::newRow("saved folder") << QStringLiteral("/mnt/yedekler/Malvoran") << QStringLiteral("/mnt/yedekler/Malvoran/") << false;
+        QTest::newRow("saved folder ending in the separator") << QStringLiteral("/mnt/yedekler/") << QStringLiteral("/mnt/yedekler/") << false;
+        QTest::newRow("empty setting") << QStringLiteral("") << Yedekleme::DefaultBackupFolder() << false;
+        QTest::newRow("read-only file") << QString() << Yedekleme::DefaultBackupFolder() << true;
     }
     void damagedOldRegisterLeftAsItIs()
     {
         QFETCH(QString, setting);
         QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
         TestDatabase fx;
         for (const char *number : {"D-1", "D-2"}) {
             TestDatabase::Cheque c;
@@ -994,7 +997,13 @@ private slots:
         const QStringList files = QDir(fx.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 
         FakeMessages boxes;
-        QVERIFY(!Module1::OpenConnection());
+        if (readOnly) {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+            const PermissionsHeld asUser;
+            QVERIFY(!Module1::OpenConnection());
+        } else {
+            QVERIFY(!Module1::OpenConnection());
+        }
 
         QCOMPARE(ended, 1);
         QCOMPARE(boxes.boxes.size(), 1);
