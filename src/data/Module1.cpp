@@ -93,19 +93,26 @@ QString backupsAdvice()
 
 // Whether the folder takes a new file, asked before the first account's password: a folder the
 // user cannot write into would only refuse the register after it. Root's rights would pass a
-// mere access(W_OK): a file is made and removed.
+// mere access(W_OK): a file is made. It has no name where the file system allows (nothing is
+// left of it if the program is killed); elsewhere it is named and removed at once.
 void folderTakesNewFile(const QString &folder)
 {
-    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(
-        QStringLiteral(".Malvoran-yazma-denemesi-%1").arg(QCoreApplication::applicationPid())));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray path = QFile::encodeName(folder);
+    int fd = ::open(path.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    QByteArray probe;
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        probe = QFile::encodeName(QDir(folder).filePath(
+            QStringLiteral(".Malvoran-yazma-denemesi-%1").arg(QCoreApplication::applicationPid())));
+        fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
         const int error = errno;
         throw DbError(QStringLiteral("Program klasöründe yeni dosya oluşturulamıyor, veritabanı dosyası yapılamaz: %1: %2")
                           .arg(folder, SystemReason::text(error)));
     }
     ::close(fd);
-    ::unlink(probe.constData());
+    if (!probe.isEmpty())
+        ::unlink(probe.constData());
 }
 } // namespace
 

@@ -599,7 +599,7 @@ thread_local int t_firstOpenError = 0;
 
 void clearFileFailure()
 {
-    t_fileFailure = {};
+    t_fileFailure.set = false;
 }
 
 void noteFileFailure(const char *path, int error)
@@ -1494,6 +1494,7 @@ void Recordset::Open(const QString &jetSql, Connection &conn, const DbParams &pa
 
 void Recordset::step()
 {
+    clearFileFailure();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return;
