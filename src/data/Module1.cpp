@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,36 @@ bool fileAtName(const QString &path)
         : S_ISSOCK(target.st_mode)                  ? QStringLiteral("bir soket")
                                                     : QStringLiteral("bir aygıt");
     throw DbError(QStringLiteral("Veritabanı dosyası sıradan bir dosya değil, %1: %2").arg(kind, named));
+}
+
+// Where the user finds the last backups of a damaged register.
+QString backupsAdvice()
+{
+    return QStringLiteral("Son yedekler şu klasörde: %1").arg(Yedekleme::BackupFolder(ProgramFolder()));
+}
+
+// Whether the folder takes a new file, asked before the first account's password: a folder the
+// user cannot write into would only refuse the register after it. Root's rights would pass a
+// mere access(W_OK): a file is made. It has no name where the file system allows (nothing is
+// left of it if the program is killed); elsewhere it is named and removed at once.
+void folderTakesNewFile(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    int fd = ::open(path.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    QByteArray probe;
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        probe = QFile::encodeName(QDir(folder).filePath(
+            QStringLiteral(".Malvoran-yazma-denemesi-%1").arg(QCoreApplication::applicationPid())));
+        fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        throw DbError(QStringLiteral("Program klasöründe yeni dosya oluşturulamıyor, veritabanı dosyası yapılamaz: %1: %2")
+                          .arg(folder, SystemReason::text(error)));
+    }
+    ::close(fd);
+    if (!probe.isEmpty())
+        ::unlink(probe.constData());
 }
 } // namespace
 
@@ -160,6 +191,7 @@ bool OpenConnection()
             TemporaryFiles::removeStale(ProgramFolder(), QRegularExpression::escape(DatabaseFileName), {JournalSuffix});
         // Before any password is asked: the name may be taken by something that is no file.
         if (!fileAtName(path)) {
+            folderTakesNewFile(ProgramFolder());
             if (!CreateDatabase(g_firstPasswordSource ? g_firstPasswordSource
                                                       : FirstPasswordSource(&EnvironmentFirstPassword))) {
                 // No password, or the creation failed and said why: nothing to open.
@@ -174,6 +206,7 @@ bool OpenConnection()
         if (DbConnection->state() != Connection::adStateClosed)
             return true;
         DbConnection->ConnectionString = JetConnectionString(path);
+        DbConnection->setDamageAdvice(&backupsAdvice);
         DbConnection->Open();
         // Only a whole register is ever changed here; the engine has written nothing yet (not
         // even an empty file's first page, which a first write would make). A file that holds
@@ -183,8 +216,8 @@ bool OpenConnection()
         if (tables == 0) {
             DbConnection->Close();
             throw DbError(QStringLiteral("Veritabanı dosyası programın tablolarını içermiyor; boş, bozuk ya da "
-                                         "başka bir programın dosyası: %1")
-                              .arg(path));
+                                         "başka bir programın dosyası: %1. %2")
+                              .arg(path, backupsAdvice()));
         }
         if (tables == RegisterTables.size()) {
             UpgradeUserNameColumn(*DbConnection);
@@ -299,8 +332,8 @@ QString damageFound(Connection &conn)
         // The findings come one a line, under a heading that names the schema.
         for (const QString &line : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             if (!line.startsWith(QLatin1String("***")))
-                return line.trimmed();
-        return QStringLiteral("denetim sonuç vermedi");
+                return QStringLiteral("bütünlük denetimi bir hata buldu; ayrıntı: ") + line.trimmed();
+        return QStringLiteral("bütünlük denetimi sonuç vermedi");
     } catch (const DbError &e) {
         if (e.busy())
             throw;
@@ -314,7 +347,8 @@ QString damageFound(Connection &conn)
 // not be changed now: it stays as it was and works, and the next opening tries again. Only a file
 // the engine finds whole is changed (its text indexes may still hold the old order, which the
 // quick check does not compare): a damaged one is left byte for byte, the connection closed and
-// DbError says where its backups are.
+// DbError says where its backups are. So is one that cannot be written to: left as it is, it
+// would show its damage only part-way through the work.
 bool upgradeOnce(Connection &conn, const std::function<bool()> &needed, const std::function<void()> &change)
 {
     QString damage;
@@ -322,7 +356,13 @@ bool upgradeOnce(Connection &conn, const std::function<bool()> &needed, const st
         if (!needed())
             return true;
         // Waits for the file as every write does.
-        conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DbError &e) {
+            if (e.busy() || (damage = damageFound(conn)).isEmpty())
+                return false;
+            throw;
+        }
         try {
             if (needed()) {
                 damage = damageFound(conn);
@@ -338,14 +378,18 @@ bool upgradeOnce(Connection &conn, const std::function<bool()> &needed, const st
             throw;
         }
     } catch (const DbError &) {
-        return false;
+        if (damage.isEmpty())
+            return false;
     }
     // Closing rolls back the transaction, which has written nothing.
     const QString path = Connection::connectionValue(conn.ConnectionString, QStringLiteral("Data Source"));
     conn.Close();
-    throw DbError(QStringLiteral("Veritabanı dosyası bozuk ve olduğu gibi bırakıldı: %1 (%2). Son yedekler şu "
-                                 "klasörde: %3")
-                      .arg(path, damage, Yedekleme::BackupFolder(ProgramFolder())));
+    // A damage the engine reported names the file and the backups already.
+    if (damage.contains(backupsAdvice()))
+        throw DbError(damage, false, true);
+    throw DbError(QStringLiteral("Veritabanı dosyası bozuk ve olduğu gibi bırakıldı: %1 (%2). %3")
+                      .arg(path, damage, backupsAdvice()),
+                  false, true);
 }
 } // namespace
 

@@ -47,7 +47,10 @@ void SetFirstPasswordSource(FirstPasswordSource source);
 // refused with that message and left as it was. Opening a file that holds them all, made
 // before the user-name column compared the Turkish way or before accented letters sorted
 // with their base letters, upgrades it when the engine finds it whole; a damaged one is refused
-// as it is, the message naming the backup folder. No other file is ever written to by the
+// as it is, the message naming the backup folder; so is one that cannot be written to. Every
+// message that says the file is damaged names that folder, and once the engine has found damage
+// nothing more is written to the file in the run. An empty folder that cannot take a new file is
+// refused before the first account's password is asked. No other file is ever written to by the
 // opening.
 bool OpenConnection();
 // Makes the file with every table and the account "admin" (SüperAdmin), whose password

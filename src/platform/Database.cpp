@@ -4,14 +4,18 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // ---------------------------------------------------------------- Currency
 
@@ -198,8 +202,8 @@ double DbValue::toDouble() const
     }
 }
 
-DbError::DbError(const QString &description, bool busy)
-    : std::runtime_error(description.toStdString()), m_description(description), m_busy(busy)
+DbError::DbError(const QString &description, bool busy, bool damaged)
+    : std::runtime_error(description.toStdString()), m_description(description), m_busy(busy), m_damaged(damaged)
 {
 }
 
@@ -577,46 +581,351 @@ void currencySumFinal(sqlite3_context *ctx)
     }
 }
 
-// The engine's failure `rc` in words: what it means, in Turkish, with the engine's own text and,
-// where the file could not be opened or read, the system's reason. `file`, when given, is named.
+// ---------------------------------------------------------------- the file system under the engine
+
+// The engine keeps only the system's last error number, which later calls overwrite: a journal
+// that could not be made for a full disk was reported with the "no such file" of the engine's
+// read-only retry. A thin layer over the system's own engine file layer notes, for the first call
+// that fails, its error number, taken right after the call, and the file it was for; describe()
+// tells that one. Cleared before each engine call that may touch the files.
+struct FileFailure {
+    bool set = false;
+    int error = 0;
+    QByteArray path;
+};
+thread_local FileFailure t_fileFailure;
+// The first failing open() within one opening of a file: the engine retries read-only.
+thread_local int t_firstOpenError = 0;
+
+void clearFileFailure()
+{
+    t_fileFailure.set = false;
+}
+
+void noteFileFailure(const char *path, int error)
+{
+    if (!t_fileFailure.set)
+        t_fileFailure = {true, error, QByteArray(path ? path : "")};
+}
+
+struct NotingFile {
+    sqlite3_file base;
+    const char *path;  // the engine keeps the name until the file is closed
+    sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+};
+
+NotingFile *noting(sqlite3_file *file)
+{
+    return reinterpret_cast<NotingFile *>(file);
+}
+
+// Runs one call on the real file, noting its failure; `benign` is a result that is no failure.
+template <typename Call>
+int notedCall(sqlite3_file *file, Call call, int benign = SQLITE_OK)
+{
+    NotingFile *f = noting(file);
+    const int rc = call(f->real());
+    const int error = errno;
+    if (rc != SQLITE_OK && rc != benign)
+        noteFileFailure(f->path, error);
+    return rc;
+}
+
+const sqlite3_io_methods *realMethods(sqlite3_file *file)
+{
+    return noting(file)->real()->pMethods;
+}
+
+const sqlite3_io_methods notingMethods = {
+    3,
+    [](sqlite3_file *file) { return realMethods(file)->xClose(noting(file)->real()); },
+    [](sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xRead(r, buffer, amount, offset); },
+                         SQLITE_IOERR_SHORT_READ);
+    },
+    [](sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xWrite(r, buffer, amount, offset); });
+    },
+    [](sqlite3_file *file, sqlite3_int64 size) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xTruncate(r, size); });
+    },
+    [](sqlite3_file *file, int flags) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xSync(r, flags); });
+    },
+    [](sqlite3_file *file, sqlite3_int64 *size) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xFileSize(r, size); });
+    },
+    [](sqlite3_file *file, int lock) { return realMethods(file)->xLock(noting(file)->real(), lock); },
+    [](sqlite3_file *file, int lock) { return realMethods(file)->xUnlock(noting(file)->real(), lock); },
+    [](sqlite3_file *file, int *out) { return realMethods(file)->xCheckReservedLock(noting(file)->real(), out); },
+    [](sqlite3_file *file, int op, void *arg) { return realMethods(file)->xFileControl(noting(file)->real(), op, arg); },
+    [](sqlite3_file *file) { return realMethods(file)->xSectorSize(noting(file)->real()); },
+    [](sqlite3_file *file) { return realMethods(file)->xDeviceCharacteristics(noting(file)->real()); },
+    [](sqlite3_file *file, int page, int size, int extend, void volatile **out) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 2 && m->xShmMap ? m->xShmMap(noting(file)->real(), page, size, extend, out) : SQLITE_IOERR_SHMMAP;
+    },
+    [](sqlite3_file *file, int offset, int n, int flags) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 2 && m->xShmLock ? m->xShmLock(noting(file)->real(), offset, n, flags) : SQLITE_IOERR_SHMLOCK;
+    },
+    [](sqlite3_file *file) {
+        const sqlite3_io_methods *m = realMethods(file);
+        if (m->iVersion >= 2 && m->xShmBarrier)
+            m->xShmBarrier(noting(file)->real());
+    },
+    [](sqlite3_file *file, int deleteFlag) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 2 && m->xShmUnmap ? m->xShmUnmap(noting(file)->real(), deleteFlag) : SQLITE_OK;
+    },
+    [](sqlite3_file *file, sqlite3_int64 offset, int amount, void **out) {
+        const sqlite3_io_methods *m = realMethods(file);
+        if (m->iVersion >= 3 && m->xFetch)
+            return m->xFetch(noting(file)->real(), offset, amount, out);
+        *out = nullptr;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file *file, sqlite3_int64 offset, void *page) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 3 && m->xUnfetch ? m->xUnfetch(noting(file)->real(), offset, page) : SQLITE_OK;
+    },
+};
+
+sqlite3_vfs *realVfs(sqlite3_vfs *vfs)
+{
+    return static_cast<sqlite3_vfs *>(vfs->pAppData);
+}
+
+using OpenCall = int (*)(const char *, int, int);
+OpenCall g_systemOpen = nullptr;
+
+int notingOpenCall(const char *path, int flags, int mode)
+{
+    const int fd = g_systemOpen(path, flags, mode);
+    if (fd < 0 && t_firstOpenError == 0)
+        t_firstOpenError = errno;
+    return fd;
+}
+
+int notingOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    NotingFile *f = noting(file);
+    f->path = name;
+    t_firstOpenError = 0;
+    sqlite3_vfs *real = realVfs(vfs);
+    const int rc = real->xOpen(real, name, f->real(), flags, outFlags);
+    const int error = t_firstOpenError ? t_firstOpenError : errno;
+    if (rc != SQLITE_OK) {
+        noteFileFailure(name, error);
+        f->base.pMethods = nullptr;
+        return rc;
+    }
+    f->base.pMethods = &notingMethods;
+    return SQLITE_OK;
+}
+
+// The name of the noting layer, registered over the system's default on first use.
+const char *notingVfs()
+{
+    static const char *const name = [] {
+        static sqlite3_vfs vfs;
+        sqlite3_vfs *real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "malvoran-noting";
+        vfs.pNext = nullptr;
+        vfs.pAppData = real;
+        vfs.szOsFile = int(sizeof(NotingFile)) + real->szOsFile;
+        vfs.xOpen = notingOpen;
+        vfs.xDelete = [](sqlite3_vfs *v, const char *path, int syncDir) {
+            const int rc = realVfs(v)->xDelete(realVfs(v), path, syncDir);
+            const int error = errno;
+            if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT)
+                noteFileFailure(path, error);
+            return rc;
+        };
+        vfs.xAccess = [](sqlite3_vfs *v, const char *path, int flags, int *out) {
+            const int rc = realVfs(v)->xAccess(realVfs(v), path, flags, out);
+            const int error = errno;
+            if (rc != SQLITE_OK)
+                noteFileFailure(path, error);
+            return rc;
+        };
+        vfs.xFullPathname = [](sqlite3_vfs *v, const char *path, int n, char *out) {
+            return realVfs(v)->xFullPathname(realVfs(v), path, n, out);
+        };
+        vfs.xDlOpen = [](sqlite3_vfs *v, const char *path) { return realVfs(v)->xDlOpen(realVfs(v), path); };
+        vfs.xDlError = [](sqlite3_vfs *v, int n, char *out) { realVfs(v)->xDlError(realVfs(v), n, out); };
+        vfs.xDlSym = [](sqlite3_vfs *v, void *lib, const char *symbol) { return realVfs(v)->xDlSym(realVfs(v), lib, symbol); };
+        vfs.xDlClose = [](sqlite3_vfs *v, void *lib) { realVfs(v)->xDlClose(realVfs(v), lib); };
+        vfs.xRandomness = [](sqlite3_vfs *v, int n, char *out) { return realVfs(v)->xRandomness(realVfs(v), n, out); };
+        vfs.xSleep = [](sqlite3_vfs *v, int micro) { return realVfs(v)->xSleep(realVfs(v), micro); };
+        vfs.xCurrentTime = [](sqlite3_vfs *v, double *out) { return realVfs(v)->xCurrentTime(realVfs(v), out); };
+        vfs.xGetLastError = [](sqlite3_vfs *v, int n, char *out) { return realVfs(v)->xGetLastError(realVfs(v), n, out); };
+        if (real->iVersion >= 2)
+            vfs.xCurrentTimeInt64 = [](sqlite3_vfs *v, sqlite3_int64 *out) {
+                return realVfs(v)->xCurrentTimeInt64(realVfs(v), out);
+            };
+        if (real->iVersion >= 3) {
+            vfs.xSetSystemCall = [](sqlite3_vfs *v, const char *call, sqlite3_syscall_ptr p) {
+                return realVfs(v)->xSetSystemCall(realVfs(v), call, p);
+            };
+            vfs.xGetSystemCall = [](sqlite3_vfs *v, const char *call) { return realVfs(v)->xGetSystemCall(realVfs(v), call); };
+            vfs.xNextSystemCall = [](sqlite3_vfs *v, const char *call) { return realVfs(v)->xNextSystemCall(realVfs(v), call); };
+            // The engine retries a failed opening read-only; the first failure is the cause.
+            if (const sqlite3_syscall_ptr open = real->xGetSystemCall(real, "open")) {
+                g_systemOpen = reinterpret_cast<OpenCall>(open);
+                real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(notingOpenCall));
+            }
+        }
+        sqlite3_vfs_register(&vfs, 0);
+        return vfs.zName;
+    }();
+    return name;
+}
+
+// ---------------------------------------------------------------- the engine's failures
+
+// What the engine's text says, in Turkish, for the texts that reach users; "" for any other.
+QString engineTextInTurkish(const QString &engine)
+{
+    static const struct {
+        const char *pattern;
+        const char *turkish;
+    } known[] = {
+        {"^no such table: (.*)$", "Böyle bir tablo yok: %1"},
+        {"^no such column: (.*)$", "Böyle bir sütun yok: %1"},
+        {"^no such function: (.*)$", "Böyle bir işlev yok: %1"},
+        {"^table (.*) already exists$", "Bu adda bir tablo zaten var: %1"},
+        {"^(?:index|trigger|view) (.*) already exists$", "Bu adda bir nesne zaten var: %1"},
+        {"^near (.*): syntax error$", "SQL ifadesinde sözdizimi hatası, şunun yakınında: %1"},
+        {"^incomplete input$", "SQL ifadesi eksik"},
+        {"^table (\\S+) has no column named (.*)$", "%1 tablosunda %2 adlı sütun yok"},
+        {"^ambiguous column name: (.*)$", "Sütun adı birden çok tabloda var: %1"},
+        {"^cannot commit - no transaction is active$", "Açık bir işlem yok, onaylanamadı"},
+        {"^cannot rollback - no transaction is active$", "Açık bir işlem yok, geri alınamadı"},
+        {"^cannot start a transaction within a transaction$", "Bir işlem zaten açık"},
+        {"^(?:.*) constraint failed(?:: (.*))?$", "Kayıt bir kısıtlamaya uymuyor: %1"},
+        {"^datatype mismatch$", "Veri türü uyuşmuyor"},
+    };
+    for (const auto &k : known) {
+        const QRegularExpression re(QString::fromUtf8(k.pattern));
+        const auto m = re.match(engine);
+        if (!m.hasMatch())
+            continue;
+        QString text = QString::fromUtf8(k.turkish);
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            text = text.arg(m.captured(i));
+        if (text.endsWith(QLatin1String(": ")))
+            text.chop(2);
+        return text;
+    }
+    return {};
+}
+
+// What an I/O failure of the engine did, by its extended code: "" when it does not say.
+QString failedFileStep(int extended)
+{
+    switch (extended) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ: return QStringLiteral("okunamadı");
+    case SQLITE_IOERR_WRITE: return QStringLiteral("yazılamadı");
+    case SQLITE_IOERR_FSYNC: return QStringLiteral("diske işlenemedi");
+    case SQLITE_IOERR_DIR_FSYNC: return QStringLiteral("klasörü diske işlenemedi");
+    case SQLITE_IOERR_TRUNCATE: return QStringLiteral("kısaltılamadı");
+    case SQLITE_IOERR_FSTAT: return QStringLiteral("bilgileri okunamadı");
+    case SQLITE_IOERR_UNLOCK:
+    case SQLITE_IOERR_RDLOCK:
+    case SQLITE_IOERR_LOCK:
+    case SQLITE_IOERR_CHECKRESERVEDLOCK: return QStringLiteral("kilitlenemedi ya da kilidi açılamadı");
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DELETE_NOENT: return QStringLiteral("silinemedi");
+    case SQLITE_IOERR_ACCESS: return QStringLiteral("denetlenemedi");
+    case SQLITE_IOERR_CLOSE:
+    case SQLITE_IOERR_DIR_CLOSE: return QStringLiteral("kapatılamadı");
+    case SQLITE_IOERR_NOMEM: return QStringLiteral("için bellek yetmedi");
+    case SQLITE_IOERR_SEEK: return QStringLiteral("içinde konumlanılamadı");
+    case SQLITE_IOERR_MMAP: return QStringLiteral("belleğe eşlenemedi");
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMLOCK:
+    case SQLITE_IOERR_SHMMAP: return QStringLiteral("ortak belleği kullanılamadı");
+    default: return {};
+    }
+}
+
+// The engine's failure `rc` in words: what it means, in Turkish, the file it failed on and the
+// system's reason of the call that failed, then the engine's own text as a detail. `file`, when
+// given, is named when no file call failed.
 QString describe(sqlite3 *db, int rc, const QString &file = {})
 {
+    const int primary = rc & 0xFF;
+    int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if ((extended & 0xFF) != primary)
+        extended = rc;
     const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const FileFailure failed = t_fileFailure;
+    const bool fileStep = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL
+        || primary == SQLITE_PERM || primary == SQLITE_READONLY;
+    const bool failedFile = fileStep && failed.set && !failed.path.isEmpty();
+    const QString path = failedFile ? QFile::decodeName(failed.path) : file;
+    // The entry that failed: the register, or the journal the engine keeps beside it.
+    const QString subject = path.endsWith(QLatin1String("-journal")) ? QStringLiteral("Veritabanının günlük dosyası")
+                                                                    : QStringLiteral("Veritabanı dosyası");
     QString meaning;
-    bool systemSaysWhy = false;
-    switch (rc & 0xFF) {
+    switch (primary) {
     case SQLITE_NOTADB: meaning = QStringLiteral("Veritabanı dosyası okunamıyor: dosya bozuk ya da şifresi farklı"); break;
     case SQLITE_CORRUPT: meaning = QStringLiteral("Veritabanı dosyası bozuk"); break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED: meaning = QStringLiteral("Veritabanı dosyası kilitli"); break;
-    case SQLITE_CANTOPEN:
-        meaning = QStringLiteral("Veritabanı dosyası açılamıyor");
-        systemSaysWhy = true;
+    case SQLITE_CANTOPEN: meaning = subject + QStringLiteral(" açılamıyor"); break;
+    case SQLITE_READONLY:
+        meaning = extended == SQLITE_READONLY_DBMOVED
+            ? QStringLiteral("Veritabanı dosyası program açıkken taşındı ya da değiştirildi; ona yazılamıyor")
+            : QStringLiteral("Veritabanı dosyasına yazılamıyor");
         break;
-    case SQLITE_READONLY: meaning = QStringLiteral("Veritabanı dosyasına yazılamıyor"); break;
     case SQLITE_PERM: meaning = QStringLiteral("Veritabanı dosyasına erişim izni yok"); break;
     case SQLITE_FULL: meaning = QStringLiteral("Disk dolu"); break;
-    case SQLITE_IOERR: systemSaysWhy = true; break;
+    case SQLITE_IOERR: {
+        const QString step = failedFileStep(extended);
+        meaning = step.isEmpty() ? subject + QStringLiteral(" kullanılırken disk hatası oluştu")
+                                 : QStringLiteral("Disk hatası: ") + subject.toLower() + QLatin1Char(' ') + step;
+        break;
+    }
+    case SQLITE_ERROR: meaning = engineTextInTurkish(engine); break;
+    case SQLITE_INTERNAL: meaning = QStringLiteral("Veritabanı motorunda iç hata"); break;
+    case SQLITE_ABORT: meaning = QStringLiteral("İşlem iptal edildi"); break;
+    case SQLITE_NOMEM: meaning = QStringLiteral("Bellek yetersiz"); break;
+    case SQLITE_INTERRUPT: meaning = QStringLiteral("İşlem yarıda kesildi"); break;
+    case SQLITE_PROTOCOL: meaning = QStringLiteral("Veritabanı dosyası kilitlenemedi"); break;
+    case SQLITE_SCHEMA: meaning = QStringLiteral("Veritabanının yapısı değişti; işlem yeniden denenmeli"); break;
+    case SQLITE_TOOBIG: meaning = QStringLiteral("Metin ya da veri çok büyük"); break;
+    case SQLITE_CONSTRAINT: meaning = engineTextInTurkish(engine); break;
+    case SQLITE_MISMATCH: meaning = QStringLiteral("Veri türü uyuşmuyor"); break;
+    case SQLITE_MISUSE: meaning = QStringLiteral("Veritabanı motoru yanlış kullanıldı"); break;
+    case SQLITE_NOLFS: meaning = QStringLiteral("Dosya sistemi büyük dosyaları desteklemiyor"); break;
+    case SQLITE_AUTH: meaning = QStringLiteral("İşleme izin verilmedi"); break;
+    case SQLITE_RANGE: meaning = QStringLiteral("Parametre sırası geçersiz"); break;
     default: break;
     }
-    const QString where = file.isEmpty() ? QString() : QStringLiteral(": ") + file;
-    QString text = meaning.isEmpty() ? engine + where : meaning + where + QStringLiteral(" (%1)").arg(engine);
-    const int system = db && systemSaysWhy ? sqlite3_system_errno(db) : 0;
-    if (system != 0)
-        text += QStringLiteral(": ") + SystemReason::text(system);
+    // The texts of the program's own functions (Turkish already) stand alone.
+    if (meaning.isEmpty() && primary == SQLITE_ERROR)
+        return path.isEmpty() ? engine : engine + QStringLiteral(": ") + path;
+    if (meaning.isEmpty())
+        meaning = primary == SQLITE_CONSTRAINT ? QStringLiteral("Kayıt bir kısıtlamaya uymuyor")
+                                               : QStringLiteral("Veritabanı işlemi başarısız oldu");
+    QString text = meaning;
+    if (!path.isEmpty())
+        text += QStringLiteral(": ") + path;
+    text += QStringLiteral(" (ayrıntı: %1)").arg(engine);
+    if (failedFile && failed.error != 0)
+        text += QStringLiteral(": ") + SystemReason::text(failed.error);
     return text;
 }
 
-// The engine's failure `rc`, described.
-DbError engineError(sqlite3 *db, int rc, const QString &file = {})
-{
-    const int primary = rc & 0xFF;
-    return DbError(describe(db, rc, file), primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
-}
-
+// A failure that is not the file's: no damage is latched by it.
 [[noreturn]] void fail(sqlite3 *db, int rc)
 {
-    throw engineError(db, rc);
+    throw DbError(describe(db, rc), (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED);
 }
 
 void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const DbParams &params)
@@ -643,26 +952,6 @@ void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const DbParams &params)
         if (rc != SQLITE_OK)
             fail(db, rc);
     }
-}
-
-sqlite3_stmt *prepare(sqlite3 *db, const QString &jetSql)
-{
-    if (!db)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil"));
-    const QByteArray sql = JetToSqlite(jetSql).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail);
-    if (rc != SQLITE_OK)
-        fail(db, rc);
-    if (!stmt)
-        throw DbError(QStringLiteral("Boş SQL ifadesi"));
-    // One statement per call, as Jet runs it: anything after the first is refused.
-    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
-        sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("Tek bir SQL ifadesi bekleniyordu"));
-    }
-    return stmt;
 }
 
 } // namespace
@@ -930,11 +1219,12 @@ void Connection::Open(bool create)
 
     sqlite3 *db = nullptr;
     const QByteArray p = path.toUtf8();
+    clearFileFailure();
     // One connection, used by one thread at a time: the engine need not lock it on every call.
     int rc = sqlite3_open_v2(p.constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0), notingVfs());
     auto bail = [&](int code) {
-        const DbError error = engineError(db, code, path);
+        const DbError error = failure(db, code, path);
         sqlite3_close(db);
         throw error;
     };
@@ -963,31 +1253,109 @@ void Connection::Open(bool create)
     static std::uint64_t opened = 0;
     m_openSerial = ++opened;
     m_columnTypesRead = false;
+    m_transaction.clear();
 }
 
-int Connection::Execute(const QString &jetSql, const DbParams &params)
+DbError Connection::failure(sqlite3 *db, int rc, const QString &file)
 {
-    sqlite3_stmt *stmt = prepare(m_db, jetSql);
+    const int primary = rc & 0xFF;
+    const bool damage = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    QString text = describe(db, rc, file);
+    if (damage && m_damageAdvice)
+        text += QStringLiteral(". ") + m_damageAdvice();
+    if (damage && m_damage.isEmpty())
+        m_damage = text;
+    return DbError(text, primary == SQLITE_BUSY || primary == SQLITE_LOCKED, damage);
+}
+
+sqlite3_stmt *Connection::prepareStatement(const QString &jetSql, const DbParams &params)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil"));
+    clearFileFailure();
+    const QByteArray sql = JetToSqlite(jetSql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, &tail);
+    if (rc != SQLITE_OK)
+        throw failure(m_db, rc);
+    if (!stmt)
+        throw DbError(QStringLiteral("Boş SQL ifadesi"));
+    // One statement per call, as Jet runs it: anything after the first is refused.
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Tek bir SQL ifadesi bekleniyordu"));
+    }
+    // A damaged file is only read: a write could spread the damage over what still reads.
+    if (damaged() && !sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Değişiklik kaydedilmedi; veritabanı dosyası bozuk bulunduğu için ona artık "
+                                     "yazılmıyor. %1")
+                          .arg(m_damage),
+                      false, true);
+    }
     try {
         bindAll(m_db, stmt, params);
     } catch (...) {
         sqlite3_finalize(stmt);
         throw;
     }
+    return stmt;
+}
+
+std::optional<int> Connection::run(const QString &jetSql, const DbParams &params)
+{
+    sqlite3_stmt *stmt = prepareStatement(jetSql, params);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     const int changed = sqlite3_changes(m_db);
     if (rc != SQLITE_DONE) {
-        const DbError error = engineError(m_db, sqlite3_errcode(m_db));
+        const bool moved = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DBMOVED;
+        const DbError error = failure(m_db, sqlite3_errcode(m_db));
         sqlite3_finalize(stmt);
+        if (moved)
+            return std::nullopt;
         throw error;
     }
     sqlite3_finalize(stmt);
     if (jetSql.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
         || jetSql.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
         m_columnTypesRead = false;
+    // Within a transaction, what it ran so far (from its BEGIN) is kept for a replay.
+    if (sqlite3_get_autocommit(m_db))
+        m_transaction.clear();
+    else
+        m_transaction.emplace_back(jetSql, params);
     return changed;
+}
+
+int Connection::Execute(const QString &jetSql, const DbParams &params)
+{
+    if (const std::optional<int> changed = run(jetSql, params))
+        return *changed;
+    // The engine refuses every write to a file whose name now holds another: the file under the
+    // name is the register. Its transaction, which wrote nothing to it, runs again there.
+    const QString movedText = QStringLiteral("Veritabanı dosyası program açıkken taşındı ya da değiştirildi ve "
+                                             "yeniden açılamadı: ");
+    const auto transaction = std::exchange(m_transaction, {});
+    Close();
+    std::optional<int> changed;
+    try {
+        Open();
+        for (const auto &[sql, values] : transaction)
+            if (!run(sql, values))
+                throw failure(m_db, SQLITE_READONLY_DBMOVED);
+        changed = run(jetSql, params);
+        if (!changed)
+            throw failure(m_db, SQLITE_READONLY_DBMOVED);
+    } catch (const DbError &e) {
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_transaction.clear();
+        throw DbError(movedText + e.description(), e.busy(), e.damaged());
+    }
+    return *changed;
 }
 
 void Connection::BeginTrans() { Execute(QStringLiteral("BEGIN")); }
@@ -997,6 +1365,7 @@ void Connection::RollbackTrans()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))
         Execute(QStringLiteral("ROLLBACK"));
+    m_transaction.clear();
 }
 
 Connection::ChangeStamp Connection::changeStamp()
@@ -1021,6 +1390,7 @@ void Connection::Close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_transaction.clear();
 }
 
 QString Connection::declaredTypeOf(const QString &column)
@@ -1099,13 +1469,7 @@ void Recordset::Open(const QString &jetSql, Connection &conn, const DbParams &pa
     if (const auto &observer = statementObserver())
         observer(jetSql, params);
     m_conn = &conn;
-    m_stmt = prepare(conn.handle(), jetSql);
-    try {
-        bindAll(conn.handle(), m_stmt, params);
-    } catch (...) {
-        Close();
-        throw;
-    }
+    m_stmt = conn.prepareStatement(jetSql, params);
     const int n = sqlite3_column_count(m_stmt);
     // SUM(x) AS y over a currency column stays currency, as Jet types it; so does CurrencySum.
     static const QRegularExpression sumRe(QStringLiteral("\\b(?:SUM|CurrencySum)\\s*\\(\\s*(?:\\w+\\.)?(\\w+)\\s*\\)\\s+AS\\s+(\\w+)"),
@@ -1130,12 +1494,14 @@ void Recordset::Open(const QString &jetSql, Connection &conn, const DbParams &pa
 
 void Recordset::step()
 {
+    clearFileFailure();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return;
     m_eof = true;
     if (rc != SQLITE_DONE) {
-        const DbError error = engineError(m_conn->handle(), sqlite3_errcode(m_conn->handle()));
+        sqlite3 *db = sqlite3_db_handle(m_stmt);
+        const DbError error = m_conn->failure(db, sqlite3_errcode(db));
         Close();
         throw error;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,14 +94,17 @@ using DbParams = std::vector<DbValue>;
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &description, bool busy = false);
+    explicit DbError(const QString &description, bool busy = false, bool damaged = false);
     QString description() const { return m_description; }
     // Whether another connection held the file (busy or locked): the same step may succeed later.
     bool busy() const { return m_busy; }
+    // Whether the engine found the file damaged (or keyed otherwise: it cannot tell the two apart).
+    bool damaged() const { return m_damaged; }
 
 private:
     QString m_description;
     bool m_busy = false;
+    bool m_damaged = false;
 };
 
 // Rewrites one Jet SQL text into SQLite's: #mm/dd/yyyy# literals, TOP n, the DDL types,
@@ -160,11 +164,21 @@ public:
     void Open(bool create = false);
     State state() const { return m_db ? adStateOpen : adStateClosed; }
     // Runs a statement that returns no rows; returns the number of rows it changed.
+    // A file that was moved or replaced under the open connection (a sync tool, a cloud mount
+    // that renumbers a new file) refuses every write: the connection is then opened again on the
+    // file under the name and the write, with what its transaction ran before it, runs again once.
     int Execute(const QString &jetSql, const DbParams &params = {});
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+    // Stays possible whatever the engine reported.
     void Close();
+
+    // What every message that says the file is damaged ends with (where its backups are); none
+    // when unset. Once the engine has reported damage, no statement that would write runs on this
+    // connection again: each is refused with that damage's message.
+    void setDamageAdvice(std::function<QString()> advice) { m_damageAdvice = std::move(advice); }
+    bool damaged() const { return !m_damage.isEmpty(); }
 
     sqlite3 *handle() const { return m_db; }
     // Changes whenever the file's data or schema changed since it was last taken, through this
@@ -181,7 +195,20 @@ public:
     static QString connectionValue(const QString &connectionString, const QString &key);
 
 private:
+    friend class Recordset;
+    // The engine's failure `rc` on this connection, described; damage is latched.
+    DbError failure(sqlite3 *db, int rc, const QString &file = {});
+    // The statement, prepared and bound, unless it would write to a file found damaged.
+    sqlite3_stmt *prepareStatement(const QString &jetSql, const DbParams &params);
+    // Runs a statement; none (nullopt) when the engine refused it for the file's having moved.
+    std::optional<int> run(const QString &jetSql, const DbParams &params);
+
     sqlite3 *m_db = nullptr;
+    std::function<QString()> m_damageAdvice;
+    QString m_damage;
+    // The statements the open transaction ran, its BEGIN first: replayed on the file that
+    // replaced a moved one.
+    std::vector<std::pair<QString, DbParams>> m_transaction;
     std::vector<std::pair<QString, QString>> m_columnTypes;
     bool m_columnTypesRead = false;
     std::uint64_t m_openSerial = 0;

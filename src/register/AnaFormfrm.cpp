@@ -463,6 +463,9 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
         Recordset rs(sql, Module1::Db(), params);
         m_model->fill(rs, TransactionDateColumn, Qt::DescendingOrder);
     } catch (const DbError &e) {
+        // Neither the designed placeholder nor the last list's figures stand for a list that failed.
+        lblToplamTutar->setText(QStringLiteral("Toplam Tutar: ") + SqlTexts::TotalNotComputed());
+        csayi->clear();
         Msg::critical(this, QStringLiteral("Listeleme hatası: ") + e.description());
         return;
     }

@@ -8,6 +8,7 @@
 #include "login/FirstAccountDialog.h"
 #include "login/GirisFrm.h"
 #include "platform/Seams.h"
+#include "platform/SystemReason.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -94,6 +95,21 @@ static QString entryAt(const QString &path)
     if (S_ISREG(st.st_mode))
         return mode + QString::fromLatin1(readFile(path).toHex());
     return mode;
+}
+
+// Overwrites bytes of one page of an encrypted file: it no longer reads as it was written.
+static bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.size() >= page * pageSize
+        && file.seek((page - 1) * pageSize + offset) && file.write(QByteArray(64, '\x5a')) == 64;
+}
+
+// A number the open register gives back for `sql`.
+static qint64 numberIn(Connection &conn, const QString &sql)
+{
+    Recordset rs(sql, conn);
+    return rs.field(0).toLong();
 }
 
 class TestModule1 : public QObject {
@@ -925,15 +941,18 @@ private slots:
     {
         QTest::addColumn<QString>("setting");  // the saved backup folder; null: none saved
         QTest::addColumn<QString>("folder");   // where the message says the backups are
-        QTest::newRow("no folder saved") << QString() << Yedekleme::DefaultBackupFolder();
-        QTest::newRow("saved folder") << QStringLiteral("/mnt/yedekler/Malvoran") << QStringLiteral("/mnt/yedekler/Malvoran/");
-        QTest::newRow("saved folder ending in the separator") << QStringLiteral("/mnt/yedekler/") << QStringLiteral("/mnt/yedekler/");
-        QTest::newRow("empty setting") << QStringLiteral("") << Yedekleme::DefaultBackupFolder();
+        QTest::addColumn<bool>("readOnly");    // the file, for the user, who cannot upgrade it then
+        QTest::newRow("no folder saved") << QString() << Yedekleme::DefaultBackupFolder() << false;
+        QTest::newRow("saved folder") << QStringLiteral("/mnt/yedekler/Malvoran") << QStringLiteral("/mnt/yedekler/Malvoran/") << false;
+        QTest::newRow("saved folder ending in the separator") << QStringLiteral("/mnt/yedekler/") << QStringLiteral("/mnt/yedekler/") << false;
+        QTest::newRow("empty setting") << QStringLiteral("") << Yedekleme::DefaultBackupFolder() << false;
+        QTest::newRow("read-only file") << QString() << Yedekleme::DefaultBackupFolder() << true;
     }
     void damagedOldRegisterLeftAsItIs()
     {
         QFETCH(QString, setting);
         QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
         TestDatabase fx;
         for (const char *number : {"D-1", "D-2"}) {
             TestDatabase::Cheque c;
@@ -978,7 +997,13 @@ private slots:
         const QStringList files = QDir(fx.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 
         FakeMessages boxes;
-        QVERIFY(!Module1::OpenConnection());
+        if (readOnly) {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+            const PermissionsHeld asUser;
+            QVERIFY(!Module1::OpenConnection());
+        } else {
+            QVERIFY(!Module1::OpenConnection());
+        }
 
         QCOMPARE(ended, 1);
         QCOMPARE(boxes.boxes.size(), 1);
@@ -991,6 +1016,189 @@ private slots:
         QVERIFY(!Module1::DbConnection || Module1::DbConnection->state() == Connection::adStateClosed);
         QCOMPARE(readFile(path), damaged);
         QCOMPARE(QDir(fx.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), files);
+    }
+
+    // A damaged register is told at the opening with where its backups are: one whose first page
+    // is damaged, and one cut short in the middle of a page (a copy that stopped part-way).
+    void damagedRegisterOpeningNamesTheBackups_data()
+    {
+        QTest::addColumn<bool>("truncated");  // else its first page is overwritten
+        QTest::newRow("first page damaged") << false;
+        QTest::newRow("cut short mid-page") << true;
+    }
+    void damagedRegisterOpeningNamesTheBackups()
+    {
+        QFETCH(bool, truncated);
+        TestDatabase fx;
+        const qint64 pageSize = numberIn(fx.db(), QStringLiteral("PRAGMA page_size"));
+        const qint64 pages = numberIn(fx.db(), QStringLiteral("PRAGMA page_count"));
+        QVERIFY(pages > 4);
+        Module1::DbConnection.reset();
+        const QString path = Module1::DatabasePath();
+        if (truncated)
+            QVERIFY(QFile::resize(path, pages / 2 * pageSize + pageSize / 2));
+        else
+            QVERIFY(damagePage(path, 1, pageSize, 100));
+        const QByteArray damaged = readFile(path);
+
+        FakeMessages boxes;
+        QVERIFY(!Module1::OpenConnection());
+        QCOMPARE(ended, 1);
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString said = boxes.lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("bozuk")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("Son yedekler şu klasörde: ") + Yedekleme::BackupFolder(fx.folder())),
+                 qPrintable(said));
+        QCOMPARE(readFile(path), damaged);
+    }
+
+    // A register whose cheques' page is damaged opens (its first page reads); once a read has met
+    // the damage, nothing more is written to the file in the run: each write is refused with the
+    // damage and where the backups are, and the file stays byte for byte as it was. What still
+    // reads, reads, and the connection closes.
+    void damagedRegisterInUseIsNeverWritten_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("cheque") << QStringList{"INSERT INTO Cekler (CekNo, Tutar) VALUES ('Y-1', 5)"};
+        QTest::newRow("edit") << QStringList{"UPDATE Firmalar SET Adi = 'Başka'"};
+        QTest::newRow("deletion") << QStringList{"BEGIN", "INSERT INTO SilinenCekler (OrijinalID) VALUES (1)",
+                                                 "DELETE FROM Cekler WHERE ID = 1"};
+        QTest::newRow("reference data") << QStringList{"INSERT INTO Bankalar (Adi) VALUES ('Yeni Banka')"};
+        QTest::newRow("account") << QStringList{"INSERT INTO Kullanicilar (KullaniciAdi, Sifre, Rol) VALUES ('ayse', 'x', 'Kullanıcı')"};
+    }
+    void damagedRegisterInUseIsNeverWritten()
+    {
+        QFETCH(QStringList, writes);
+        TestDatabase fx;
+        fx.addFirm(QStringLiteral("Acme"));
+        fx.addCheque({});
+        const qint64 root = numberIn(fx.db(), QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Cekler'"));
+        const qint64 pageSize = numberIn(fx.db(), QStringLiteral("PRAGMA page_size"));
+        QVERIFY(root > 1);
+        Module1::DbConnection.reset();
+        const QString path = Module1::DatabasePath();
+        QVERIFY(damagePage(path, root, pageSize, pageSize / 4));
+        const QByteArray damaged = readFile(path);
+        const QString backups = QStringLiteral("Son yedekler şu klasörde: ") + Yedekleme::BackupFolder(fx.folder());
+
+        FakeMessages boxes;
+        QVERIFY(Module1::OpenConnection());
+        Connection &db = *Module1::DbConnection;
+        try {
+            Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler"), db);
+            QFAIL("the damaged page was read");
+        } catch (const DbError &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("bozuk")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(backups), qPrintable(e.description()));
+        }
+        for (const QString &sql : writes) {
+            if (sql == QLatin1String("BEGIN")) {
+                db.BeginTrans();
+                continue;
+            }
+            try {
+                db.Execute(sql);
+                QFAIL(qPrintable(QStringLiteral("written: ") + sql));
+            } catch (const DbError &e) {
+                QVERIFY(e.damaged());
+                QVERIFY2(e.description().contains(QStringLiteral("yazılmıyor")), qPrintable(e.description()));
+                QVERIFY2(e.description().contains(backups), qPrintable(e.description()));
+            }
+        }
+        db.RollbackTrans();
+        {
+            Recordset firms(QStringLiteral("SELECT Adi FROM Firmalar"), db);
+            QCOMPARE(firms.field(0).toText(), QStringLiteral("Acme"));
+        }
+        db.Close();
+        QCOMPARE(readFile(path), damaged);
+    }
+
+    // A register replaced under the running program (a sync tool, a cloud mount that gives the
+    // new file another number) takes the next cheque, alone or in a transaction, in the file
+    // under its name; a name left empty is told.
+    void registerReplacedUnderTheProgramTakesTheCheque_data()
+    {
+        QTest::addColumn<bool>("replaced");  // else moved away, nothing at the name
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("replaced, alone") << true << false;
+        QTest::newRow("replaced, in a transaction") << true << true;
+        QTest::newRow("moved away") << false << false;
+    }
+    void registerReplacedUnderTheProgramTakesTheCheque()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, inTransaction);
+        TestDatabase fx;
+        TestDatabase::Cheque first;
+        first.number = QStringLiteral("İLK");
+        fx.addCheque(first);
+        const QString path = Module1::DatabasePath();
+        const QString aside = path + QStringLiteral(".kopya");
+        if (replaced) {
+            QVERIFY(writeFile(aside, readFile(path)));
+            QCOMPARE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QVERIFY(QFile::rename(path, aside));
+        }
+
+        TestDatabase::Cheque next;
+        next.number = QStringLiteral("SONRAKİ");
+        try {
+            if (inTransaction)
+                fx.db().BeginTrans();
+            fx.addCheque(next);
+            if (inTransaction) {
+                fx.addFirm(QStringLiteral("Yeni Firma"));
+                fx.db().CommitTrans();
+            }
+            QVERIFY(replaced);
+        } catch (const DbError &e) {
+            QVERIFY2(!replaced, qPrintable(e.description()));
+            QVERIFY2(e.description().startsWith(QStringLiteral("Veritabanı dosyası program açıkken taşındı ya da "
+                                                               "değiştirildi ve yeniden açılamadı: ")),
+                     qPrintable(e.description()));
+            return;
+        }
+        Module1::DbConnection.reset();
+        Connection fresh;
+        fresh.ConnectionString = Module1::JetConnectionString(path);
+        fresh.Open();
+        QStringList numbers;
+        for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY ID"), fresh); !rs.isEOF(); rs.MoveNext())
+            numbers << rs.field(0).toText();
+        QCOMPARE(numbers, (QStringList{QStringLiteral("İLK"), QStringLiteral("SONRAKİ")}));
+        QCOMPARE(numberIn(fresh, QStringLiteral("SELECT count(*) FROM Firmalar WHERE Adi = 'Yeni Firma'")),
+                 inTransaction ? 1 : 0);
+    }
+
+    // An empty program folder the user cannot write into is told before the first account's
+    // password is asked: the register could not be made there anyway.
+    void unwritableEmptyFolderToldBeforeThePassword()
+    {
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        int asked = 0;
+        Module1::SetFirstPasswordSource([&asked] {
+            ++asked;
+            return QStringLiteral("admin1");
+        });
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        FakeMessages boxes;
+        {
+            const PermissionsHeld asUser;
+            QVERIFY(!Module1::OpenConnection());
+        }
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        QCOMPARE(asked, 0);
+        QCOMPARE(ended, 1);
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString said = boxes.lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(said));
+        QVERIFY2(said.contains(dir.path()), qPrintable(said));
+        QVERIFY2(said.endsWith(SystemReason::text(EACCES)), qPrintable(said));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
 
     void nullToText_data()

@@ -3,11 +3,39 @@
 #include "TestSupport.h"
 #include "data/Module1.h"
 #include "platform/Database.h"
+#include "platform/SystemReason.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
 #include <limits>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// While set, making a file whose name ends in "-journal" fails with ENOSPC, as on a disk that
+// fills up just when the engine makes its journal. The test program takes the C library's place
+// for open64, which the engine calls; every other opening goes straight on to the kernel.
+static bool g_journalDiskFull = false;
+
+extern "C" int open64(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | __O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (g_journalDiskFull && (flags & O_CREAT) && QByteArray(path).endsWith("-journal")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -486,6 +514,68 @@ private slots:
         } catch (const DbError &) {
         }
         QVERIFY_THROWS_EXCEPTION(DbError, c->Execute(QStringLiteral("SELECT ?"), {}));
+    }
+
+    // The engine's failures in Turkish, its own words only as a detail after them.
+    void engineFailuresInTurkish_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing table") << "SELECT * FROM Yok" << "Böyle bir tablo yok: Yok (ayrıntı: no such table: Yok)";
+        QTest::newRow("missing column") << "SELECT Yok FROM A" << "Böyle bir sütun yok: Yok (ayrıntı: no such column: Yok)";
+        QTest::newRow("syntax") << "SELEC 1" << "SQL ifadesinde sözdizimi hatası";
+        QTest::newRow("table made twice") << "CREATE TABLE A (x LONG)" << "Bu adda bir tablo zaten var: A";
+    }
+    void engineFailuresInTurkish()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, says);
+        auto c = open(QStringLiteral("turkish.db"));
+        c->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS A (x LONG)"));
+        try {
+            c->Execute(sql);
+            QFAIL("the statement ran");
+        } catch (const DbError &e) {
+            QVERIFY2(e.description().startsWith(says), qPrintable(e.description()));
+        }
+    }
+
+    // A file call that fails is told by the entry it was for and its own reason: a journal that
+    // cannot be made names the journal, not the register, and the system's reason for that call,
+    // not the last error the engine saw (its read-only retry's "no such file").
+    void fileFailureNamesItsEntryAndReason_data()
+    {
+        QTest::addColumn<bool>("journalIsAFolder");  // else the disk is full as the journal is made
+        QTest::addColumn<int>("error");
+        QTest::newRow("a folder at the journal's name") << true << int(EISDIR);
+        QTest::newRow("disk full at the journal's making") << false << int(ENOSPC);
+    }
+    void fileFailureNamesItsEntryAndReason()
+    {
+        QFETCH(bool, journalIsAFolder);
+        QFETCH(int, error);
+        const QString name = journalIsAFolder ? QStringLiteral("folder.db") : QStringLiteral("full.db");
+        auto c = open(name);
+        c->Execute(QStringLiteral("CREATE TABLE A (x LONG)"));
+        const QString journal = dir.filePath(name) + QStringLiteral("-journal");
+        if (journalIsAFolder)
+            QVERIFY(QDir().mkdir(journal));
+        g_journalDiskFull = !journalIsAFolder;
+        QString said;
+        try {
+            c->Execute(QStringLiteral("INSERT INTO A VALUES (1)"));
+        } catch (const DbError &e) {
+            said = e.description();
+        }
+        g_journalDiskFull = false;
+        QVERIFY2(said.contains(QStringLiteral("günlük dosyası")), qPrintable(said));
+        QVERIFY2(said.contains(journal + QStringLiteral(" (ayrıntı: ")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral(": ") + SystemReason::text(error)), qPrintable(said));
+        if (journalIsAFolder)
+            QVERIFY(QDir().rmdir(journal));
+        c->Execute(QStringLiteral("INSERT INTO A VALUES (2)"));
+        Recordset rs(QStringLiteral("SELECT count(*) FROM A"), *c);
+        QCOMPARE(rs.field(0).toLong(), 1);
     }
 
     void keyIsRequired()

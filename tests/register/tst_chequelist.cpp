@@ -271,7 +271,8 @@ private slots:
         QCOMPARE(count(), QStringLiteral("0"));
     }
 
-    void failingFillKeepsCountAndTotal()
+    // A list that failed shows neither the last list's figures nor any other.
+    void failingFillShowsNoStaleFigures()
     {
         open();
         FakeMessages boxes;
@@ -281,8 +282,8 @@ private slots:
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("Listeleme hatası: ")));
         QVERIFY(boxes.lastText().contains(QStringLiteral("CiroEdenler")));
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
-        QCOMPARE(count(), QStringLiteral("3"));
-        QCOMPARE(total(), QStringLiteral("12.101,00"));
+        QCOMPARE(count(), QString());
+        QCOMPARE(total(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     }
 
     void failingTotalSaysSo()

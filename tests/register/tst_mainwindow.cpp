@@ -1,5 +1,6 @@
 // The main window's load step, its keys, menus and exit paths.
 #include "TestSupport.h"
+#include "admin/Yedekleme.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
 #include "register/AnaFormfrm.h"
@@ -120,6 +121,37 @@ private slots:
         QTRY_COMPARE(labelCutsText(label), QString());
         if (designedSize)
             QCOMPARE(label->font().pointSizeF(), 20.0);
+    }
+
+    // A register whose cheques' page is damaged: the list fails at the load, and neither the
+    // designed placeholder nor any figure stands for its count and total. The message says where
+    // the backups are.
+    void damagedListShowsNoFigures()
+    {
+        TestDatabase fx;
+        fx.addCheque({});
+        const auto number = [&](const QString &sql) {
+            Recordset rs(sql, fx.db());
+            return rs.field(0).toLong();
+        };
+        const qint64 root = number(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Cekler'"));
+        const qint64 pageSize = number(QStringLiteral("PRAGMA page_size"));
+        Module1::DbConnection.reset();
+        {
+            QFile file(Module1::DatabasePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((root - 1) * pageSize + pageSize / 4));
+            QCOMPARE(file.write(QByteArray(64, '\x5a')), 64);
+        }
+        QVERIFY(Module1::OpenConnection());
+        FakeMessages boxes;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QVERIFY(!boxes.boxes.isEmpty());
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Listeleme hatası: ")), qPrintable(boxes.lastText()));
+        QVERIFY2(boxes.lastText().contains(Yedekleme::BackupFolder(fx.folder())), qPrintable(boxes.lastText()));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblToplamTutar"))->text(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("csayi"))->text(), QString());
     }
 
     // Tab in the list goes on to the next control of the window (the start date below it), and
