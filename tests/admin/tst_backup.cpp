@@ -656,6 +656,31 @@ private slots:
         QVERIFY2(lines[0].contains(SystemReason::text(EWOULDBLOCK).toUtf8()), lines[0].constData());
     }
 
+    // A register found damaged in the run is never written again, but the exit backup is still
+    // made, the file as it is, under a new name of its own: an earlier backup keeps its name.
+    void damagedRegisterStillBackedUp()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("B-1")});
+        Yedekleme::BackupDatabase(db.folder());
+        const QByteArray earlier = readFile(homeFolder() + ExitFile);
+        QVERIFY(!earlier.isEmpty());
+        QVERIFY(Module1::OpenConnection());
+        QVERIFY(db.damageTable(QStringLiteral("Cekler")));
+        QVERIFY(Module1::OpenConnection());
+        QVERIFY_THROWS_EXCEPTION(DbError, Recordset(QStringLiteral("SELECT CekNo FROM Cekler"), *Module1::DbConnection));
+        QVERIFY(Module1::DbConnection->damaged());
+        const QByteArray damaged = readFile(Module1::DatabasePath());
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(filesBelow(homeFolder()), (QStringList{ExitFile, QStringLiteral("Malvoran_Yedek_20250305_140709_2.mdb")}));
+        QCOMPARE(readFile(homeFolder() + ExitFile), earlier);
+        QCOMPARE(readFile(homeFolder() + QStringLiteral("Malvoran_Yedek_20250305_140709_2.mdb")), damaged);
+        QCOMPARE(readFile(Module1::DatabasePath()), damaged);
+    }
+
     // A log that cannot be written is passed over; the caller goes on all the same.
     void logThatCannotBeWritten()
     {

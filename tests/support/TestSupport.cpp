@@ -131,6 +131,21 @@ void TestDatabase::addProvince(const QString &name)
     db().Execute(QStringLiteral("INSERT INTO BankaIller (Adi) VALUES (?)"), {DbValue::text(name)});
 }
 
+bool TestDatabase::damageTable(const QString &table)
+{
+    qint64 root = 0, pageSize = 0;
+    {
+        Recordset rs(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), db(), {DbValue::text(table)});
+        root = rs.isEOF() ? 0 : rs.field(0).toLong();
+        Recordset size(QStringLiteral("PRAGMA page_size"), db());
+        pageSize = size.field(0).toLong();
+    }
+    Module1::DbConnection.reset();
+    QFile file(Module1::DatabasePath());
+    return root > 1 && file.open(QIODevice::ReadWrite) && file.size() >= root * pageSize
+        && file.seek((root - 1) * pageSize + pageSize / 4) && file.write(QByteArray(64, '\x5a')) == 64;
+}
+
 long long TestDatabase::addCheque(const Cheque &c)
 {
     Currency amount;

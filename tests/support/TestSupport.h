@@ -68,6 +68,9 @@ public:
         DbValue user = DbValue::text(QStringLiteral("admin"));
     };
     long long addCheque(const Cheque &c);
+    // Closes the program's connection and overwrites bytes of the first page of `table` in the
+    // file: the register opens, and a read of that table meets the damage.
+    bool damageTable(const QString &table);
 
 private:
     QTemporaryDir m_dir;
