@@ -3,6 +3,7 @@
 #include "platform/SystemReason.h"
 
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -596,6 +597,8 @@ struct FileFailure {
 thread_local FileFailure t_fileFailure;
 // The first failing open() within one opening of a file: the engine retries read-only.
 thread_local int t_firstOpenError = 0;
+// The descriptor the last open() within one opening of a file gave.
+thread_local int t_openedFd = -1;
 
 void clearFileFailure()
 {
@@ -611,6 +614,7 @@ void noteFileFailure(const char *path, int error)
 struct NotingFile {
     sqlite3_file base;
     const char *path;  // the engine keeps the name until the file is closed
+    int fd;            // the descriptor its opening got, -1 when it took one it had already
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
@@ -629,6 +633,19 @@ int notedCall(sqlite3_file *file, Call call, int benign = SQLITE_OK)
     if (rc != SQLITE_OK && rc != benign)
         noteFileFailure(f->path, error);
     return rc;
+}
+
+// Whether the name no longer names the file open at `fd` (it was moved away, or a file renamed
+// over it: writes to `fd` would be lost). The two are compared as they are now: a cloud mount
+// (rclone with its write cache) gives a file another inode number a moment after it was written
+// or uploaded, which the engine's own check, against the number at the opening, takes for a move
+// again and again, refusing every write, however often the file is opened anew.
+bool namesAnotherFile(int fd, const char *path)
+{
+    struct stat open {}, named {};
+    if (::fstat(fd, &open) != 0 || ::stat(path, &named) != 0)
+        return true;
+    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
 }
 
 const sqlite3_io_methods *realMethods(sqlite3_file *file)
@@ -658,7 +675,14 @@ const sqlite3_io_methods notingMethods = {
     [](sqlite3_file *file, int lock) { return realMethods(file)->xLock(noting(file)->real(), lock); },
     [](sqlite3_file *file, int lock) { return realMethods(file)->xUnlock(noting(file)->real(), lock); },
     [](sqlite3_file *file, int *out) { return realMethods(file)->xCheckReservedLock(noting(file)->real(), out); },
-    [](sqlite3_file *file, int op, void *arg) { return realMethods(file)->xFileControl(noting(file)->real(), op, arg); },
+    [](sqlite3_file *file, int op, void *arg) {
+        NotingFile *f = noting(file);
+        if (op == SQLITE_FCNTL_HAS_MOVED && f->fd >= 0 && f->path) {
+            *static_cast<int *>(arg) = namesAnotherFile(f->fd, f->path) ? 1 : 0;
+            return SQLITE_OK;
+        }
+        return realMethods(file)->xFileControl(f->real(), op, arg);
+    },
     [](sqlite3_file *file) { return realMethods(file)->xSectorSize(noting(file)->real()); },
     [](sqlite3_file *file) { return realMethods(file)->xDeviceCharacteristics(noting(file)->real()); },
     [](sqlite3_file *file, int page, int size, int extend, void volatile **out) {
@@ -704,6 +728,8 @@ int notingOpenCall(const char *path, int flags, int mode)
     const int fd = g_systemOpen(path, flags, mode);
     if (fd < 0 && t_firstOpenError == 0)
         t_firstOpenError = errno;
+    if (fd >= 0)
+        t_openedFd = fd;
     return fd;
 }
 
@@ -712,6 +738,7 @@ int notingOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags
     NotingFile *f = noting(file);
     f->path = name;
     t_firstOpenError = 0;
+    t_openedFd = -1;
     sqlite3_vfs *real = realVfs(vfs);
     const int rc = real->xOpen(real, name, f->real(), flags, outFlags);
     const int error = t_firstOpenError ? t_firstOpenError : errno;
@@ -720,6 +747,7 @@ int notingOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags
         f->base.pMethods = nullptr;
         return rc;
     }
+    f->fd = t_openedFd;
     f->base.pMethods = &notingMethods;
     return SQLITE_OK;
 }

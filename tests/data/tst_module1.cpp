@@ -1,5 +1,6 @@
 // Opening and creating the database file: first start, reopening, damaged and
 // wrongly keyed files, and the value conversion the reports use.
+#include "FileFaults.h"
 #include "HeldPlacing.h"
 #include "TestSupport.h"
 #include "admin/Yedekleme.h"
@@ -1114,6 +1115,33 @@ private slots:
         db.Close();
         QCOMPARE(readFile(path), damaged);
     }
+
+    // A file system that gives the register another inode number under the running program (a
+    // cloud mount renumbers a file it has just taken, and again after each upload) has not moved
+    // it: the cheque is written through the connection as it was opened, never refused and never
+    // retried on a connection opened anew, which such a mount would take for moved again.
+    void registerRenumberedByItsFileSystemTakesTheCheque()
+    {
+        TestDatabase fx;
+        fx.addCheque({});
+        const Connection::ChangeStamp before = fx.db().changeStamp();
+        TestDatabase::Cheque next;
+        next.number = QStringLiteral("SONRAKİ");
+        {
+            FileFaults::Faults faults;
+            faults.renumbered = Module1::DatabasePath();
+            const FileFaults renumbering(faults);
+            fx.addCheque(next);
+            QVERIFY(renumbering.injected() > 0);
+            QCOMPARE(fx.db().changeStamp().openSerial, before.openSerial);
+        }
+        Module1::DbConnection.reset();
+        Connection fresh;
+        fresh.ConnectionString = Module1::JetConnectionString(Module1::DatabasePath());
+        fresh.Open();
+        QCOMPARE(numberIn(fresh, QStringLiteral("SELECT count(*) FROM Cekler WHERE CekNo = 'SONRAKİ'")), 1);
+    }
+
 
     // A register replaced under the running program (a sync tool, a cloud mount that gives the
     // new file another number) takes the next cheque, alone or in a transaction, in the file

@@ -19,6 +19,9 @@ struct Active {
     dev_t device = 0;
     ino_t inode = 0;
     bool sized = false;
+    dev_t renumberedDevice = 0;
+    ino_t renumberedInode = 0;
+    bool renumbered = false;
     int injected = 0;
 };
 Active *g_active = nullptr;
@@ -72,6 +75,26 @@ bool sizedFile(dev_t device, ino_t inode)
     return g_active && g_active->sized && g_active->device == device && g_active->inode == inode;
 }
 
+// The number reported for the file with `inode`: another one for the file renumbered.
+ino_t reportedInode(dev_t device, ino_t inode)
+{
+    if (g_active && g_active->renumbered && g_active->renumberedDevice == device && g_active->renumberedInode == inode) {
+        ++g_active->injected;
+        return inode + 1000003;
+    }
+    return inode;
+}
+
+// A stat buffer as the faults report it.
+void report(struct stat *buffer)
+{
+    if (sizedFile(buffer->st_dev, buffer->st_ino)) {
+        ++g_active->injected;
+        buffer->st_size = off_t(g_active->faults.reportedSize);
+    }
+    buffer->st_ino = reportedInode(buffer->st_dev, buffer->st_ino);
+}
+
 } // namespace
 
 // These take the C library's place in the test program, and so in the libraries it loads.
@@ -94,10 +117,13 @@ extern "C" int flock(int fd, int operation) noexcept
 extern "C" int statx(int dir, const char *path, int flags, unsigned int mask, struct statx *buffer) noexcept
 {
     const int rc = int(::syscall(SYS_statx, dir, path, flags, mask, buffer));
-    if (rc == 0 && (buffer->stx_mask & STATX_INO)
-        && sizedFile(makedev(buffer->stx_dev_major, buffer->stx_dev_minor), buffer->stx_ino)) {
-        ++g_active->injected;
-        buffer->stx_size = quint64(g_active->faults.reportedSize);
+    if (rc == 0 && (buffer->stx_mask & STATX_INO)) {
+        const dev_t device = makedev(buffer->stx_dev_major, buffer->stx_dev_minor);
+        if (sizedFile(device, buffer->stx_ino)) {
+            ++g_active->injected;
+            buffer->stx_size = quint64(g_active->faults.reportedSize);
+        }
+        buffer->stx_ino = reportedInode(device, buffer->stx_ino);
     }
     return rc;
 }
@@ -105,11 +131,35 @@ extern "C" int statx(int dir, const char *path, int flags, unsigned int mask, st
 extern "C" int fstat(int fd, struct stat *buffer) noexcept
 {
     const int rc = int(::syscall(SYS_fstat, fd, buffer));
-    if (rc == 0 && sizedFile(buffer->st_dev, buffer->st_ino)) {
-        ++g_active->injected;
-        buffer->st_size = off_t(g_active->faults.reportedSize);
-    }
+    if (rc == 0)
+        report(buffer);
     return rc;
+}
+
+extern "C" int stat(const char *path, struct stat *buffer) noexcept
+{
+    const int rc = int(::syscall(SYS_newfstatat, AT_FDCWD, path, buffer, 0));
+    if (rc == 0)
+        report(buffer);
+    return rc;
+}
+
+extern "C" int lstat(const char *path, struct stat *buffer) noexcept
+{
+    const int rc = int(::syscall(SYS_newfstatat, AT_FDCWD, path, buffer, AT_SYMLINK_NOFOLLOW));
+    if (rc == 0)
+        report(buffer);
+    return rc;
+}
+
+extern "C" int stat64(const char *path, struct stat64 *buffer) noexcept
+{
+    return stat(path, reinterpret_cast<struct stat *>(buffer));
+}
+
+extern "C" int lstat64(const char *path, struct stat64 *buffer) noexcept
+{
+    return lstat(path, reinterpret_cast<struct stat *>(buffer));
 }
 
 extern "C" int fstat64(int fd, struct stat64 *buffer) noexcept
@@ -147,6 +197,11 @@ FileFaults::FileFaults(const Faults &faults)
         active->device = st.st_dev;
         active->inode = st.st_ino;
         active->sized = true;
+    }
+    if (!faults.renumbered.isEmpty() && ::syscall(SYS_stat, QFile::encodeName(faults.renumbered).constData(), &st) == 0) {
+        active->renumberedDevice = st.st_dev;
+        active->renumberedInode = st.st_ino;
+        active->renumbered = true;
     }
     g_active = active;
 }

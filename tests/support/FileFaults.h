@@ -2,7 +2,8 @@
 // Faults of the file systems the program meets on shares and cloud mounts, brought into a test
 // program: locks the file system does not give, a size reported short of what a file holds (an
 // rclone mount while it uploads), a sync or a close that fails (a cloud mount says there whether
-// it took the bytes). In a test program that uses it, every flock, statx, fstat, fsync and close
+// it took the bytes), a file renumbered under its name. In a test program that uses it, every flock,
+// stat, lstat, statx, fstat, fsync and close
 // (the program's code and Qt's) passes through here; while no FileFaults lives, straight on to
 // the kernel.
 
@@ -24,6 +25,9 @@ public:
         QString nameEnd;
         int syncError = 0;
         int closeError = 0;
+        // The file (that very one, under any name) whose inode number stat, lstat, fstat and statx
+        // all report as another one, as a cloud mount renumbers a file it has just taken.
+        QString renumbered;
         // Each flock of such a descriptor finds the name given to a copy of the file first, as
         // when other saves by rename come one after another without end.
         bool replacedAtLock = false;
