@@ -396,6 +396,57 @@ private slots:
         QVERIFY2(boxes.lastText().endsWith(reason), qPrintable(boxes.lastText()));
     }
 
+    // A first start on a share without locks makes the register and leaves no temporary; one
+    // whose file system does not take the new file (a failed upload told at the close, a sync
+    // that fails) is told, and no file stands under the register's name or a temporary one.
+    void firstStartOnSharesAndCloudMounts_data()
+    {
+        QTest::addColumn<int>("lockError");
+        QTest::addColumn<int>("syncError");
+        QTest::addColumn<int>("closeError");
+        QTest::newRow("no locks (ENOLCK)") << ENOLCK << 0 << 0;
+        QTest::newRow("no locks (EOPNOTSUPP)") << EOPNOTSUPP << 0 << 0;
+        QTest::newRow("upload fails at the close") << 0 << 0 << EIO;
+        QTest::newRow("sync fails") << 0 << EIO << 0;
+    }
+    void firstStartOnSharesAndCloudMounts()
+    {
+        QFETCH(int, lockError);
+        QFETCH(int, syncError);
+        QFETCH(int, closeError);
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        FakeMessages boxes;
+        bool opened = false;
+        {
+            FileFaults::Faults faults;
+            faults.lockError = lockError;
+            faults.lockIn = dir.path();
+            faults.nameEnd = QStringLiteral(".yeni");
+            faults.syncError = syncError;
+            faults.closeError = closeError;
+            const FileFaults failing(faults);
+            opened = Module1::OpenConnection();
+            QVERIFY(failing.injected() > 0);
+        }
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (lockError) {
+            QVERIFY2(opened, qPrintable(boxes.lastText()));
+            QCOMPARE(boxes.lastText(), QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
+            QCOMPARE(left, QStringList{"Malvoran.mdb"});
+            Module1::DbConnection.reset();
+            return;
+        }
+        QVERIFY(!opened);
+        QCOMPARE(ended, 1);
+        QCOMPARE(left, QStringList());
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: Veritabanı dosyası oluşturulamadı: "))
+                     && boxes.lastText().endsWith(SystemReason::text(EIO)),
+                 qPrintable(boxes.lastText()));
+        Module1::DbConnection.reset();
+    }
+
+
     void refusedFirstPasswordLeavesNoFile()
     {
         QTemporaryDir dir;
