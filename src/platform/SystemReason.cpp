@@ -30,7 +30,9 @@ const Reason Reasons[] = {
     {ENOLCK, "Dosya sistemi kilit vermiyor (kullanılabilir kilit yok)"},
     {EOPNOTSUPP, "İşlem bu dosya sisteminde desteklenmiyor"},
     {ENOSYS, "İşlev bu sistemde yok"},
-    {ESPIPE, "Dosyada konum değiştirilemiyor"},
+    // What a mount that writes only from start to end (rclone without its cache) answers once an
+    // earlier write of the file failed: the upload broke off, usually for a full remote.
+    {ESPIPE, "Dosyanın yazımı yarıda kesildi ve kaldığı yerden sürdürülemiyor (uzak depo dolmuş ya da bağlantı kopmuş olabilir)"},
     {EBUSY, "Aygıt ya da kaynak meşgul"},
     {ETIMEDOUT, "Bağlantı zaman aşımına uğradı"},
     {ENOTCONN, "Aktarım uç noktası bağlı değil (bağlama noktası kopmuş)"},
