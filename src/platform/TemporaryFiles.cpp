@@ -58,8 +58,9 @@ int openStandInLock(const QByteArray &folder)
         QDir(runtime).filePath(QStringLiteral("malvoran-klasor-%1-%2.lock")
                                    .arg(quint64(st.st_dev), 0, 16)
                                    .arg(quint64(st.st_ino), 0, 16)));
-    // Read-only, so that a file another user of a shared temporary folder made serves too.
-    return ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Read-only, so that a file another user of a shared temporary folder made serves too; never
+    // waiting on something else put under the name there (a FIFO).
+    return ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
 }
 
 // Takes the lock placings into `folder` share: on the folder itself where it can be (instances
