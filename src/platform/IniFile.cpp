@@ -452,8 +452,7 @@ bool writeAndPlace(TemporaryFiles::Making &making, const QString &place, const Q
     // The name given stays given after a power cut. A folder that cannot be synced keeps it as its
     // file system keeps it: the new text is in the file's place either way, so the save is not
     // said to have failed.
-    QString unsynced;
-    TemporaryFiles::syncFolder(existing.absolutePath(), &unsynced);
+    TemporaryFiles::syncFolder(existing.absolutePath());
     return true;
 }
 

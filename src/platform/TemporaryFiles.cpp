@@ -279,7 +279,7 @@ Placing place(const QString &from, const QString &to, QString *error)
     if (rc == 0) {
         // The name given stays given after a power cut. A file system that cannot sync the folder
         // keeps it as it keeps it; the file is in place either way.
-        syncFolder(QFileInfo(to).absolutePath(), error);
+        syncFolder(QFileInfo(to).absolutePath());
         return Placing::Placed;
     }
     const int cause = errno;

@@ -464,7 +464,7 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
         m_model->fill(rs, TransactionDateColumn, Qt::DescendingOrder);
     } catch (const DbError &e) {
         // Neither the designed placeholder nor the last list's figures stand for a list that failed.
-        lblToplamTutar->setText(QStringLiteral("Toplam Tutar: ") + SqlTexts::TotalNotComputed());
+        ShowTotalNotComputed();
         csayi->clear();
         Msg::critical(this, QStringLiteral("Listeleme hatası: ") + e.description());
         return;
@@ -490,8 +490,13 @@ void AnaFormfrm::UpdateTotal()
         const Currency total = rs.isEOF() ? Currency{} : rs.field(QStringLiteral("Toplam")).toCurrency();
         lblToplamTutar->setText(SqlTexts::AmountDisplayFormat(total));
     } catch (const DbError &) {
-        lblToplamTutar->setText(QStringLiteral("Toplam Tutar: ") + SqlTexts::TotalNotComputed());
+        ShowTotalNotComputed();
     }
+}
+
+void AnaFormfrm::ShowTotalNotComputed()
+{
+    lblToplamTutar->setText(QStringLiteral("Toplam Tutar: ") + SqlTexts::TotalNotComputed());
 }
 
 void AnaFormfrm::RefreshChequeList()

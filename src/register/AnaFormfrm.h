@@ -48,6 +48,8 @@ private:
 
     void FillChequeList(const QString &where, const DbParams &params = {});
     void UpdateTotal();
+    // The total label when no total could be computed for the list.
+    void ShowTotalNotComputed();
     // The search over the full list the grid already holds; false when the grid does not
     // hold the database's current full list, and the statement must run.
     bool SearchLoadedList(const QString &where, const DbParams &params, const QString &text);

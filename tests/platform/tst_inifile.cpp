@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -636,16 +635,12 @@ private slots:
         const QByteArray before("[Genel]\r\nYedekKlasor=/eski/\r\n[Diger]\r\nB=2\r\n");
         QVERIFY(writeFile(path, before));
 
-        // It holds the file far longer than any wait of a test, until it is killed.
-        QProcess holder;
-        const auto stopHolder = qScopeGuard([&holder] {
-            holder.kill();
-            holder.waitForFinished(60000);
-        });
+        // It holds the file far longer than any wait of a test, until it is ended.
+        std::unique_ptr<LockHolder> holder;
         if (!hold.isEmpty()) {
-            holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path + '\n' + hold});
-            QVERIFY(holder.waitForReadyRead(60000));
-            QCOMPARE(holder.readAllStandardOutput(), QByteArray("tutuyor\n"));
+            holder = std::make_unique<LockHolder>(path, hold == QLatin1String("s") ? LockHolder::Kind::Shared
+                                                                                   : LockHolder::Kind::Exclusive);
+            QVERIFY(holder->holds());
         }
         QString error;
         bool saved = false;
@@ -894,23 +889,6 @@ static int savesInPlace(const QString &request)
     return 0;
 }
 
-// Run as its own process by a test, as another program holding the file at `path` locked
-// ("path\nx": exclusive, as a save; "path\ns": shared, as a read) until it is killed. Writes
-// "tutuyor" once it holds it.
-static int holdLock(const QString &request)
-{
-    const QStringList parts = request.split(QLatin1Char('\n'));
-    if (parts.size() != 2)
-        return 2;
-    const int fd = ::open(QFile::encodeName(parts[0]).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, parts[1] == QLatin1String("x") ? LOCK_EX : LOCK_SH) != 0)
-        return 3;
-    std::printf("tutuyor\n");
-    std::fflush(stdout);
-    for (;;)
-        ::pause();
-}
-
 int main(int argc, char *argv[])
 {
     return testMainWithChildren<TestIniFile>(
@@ -919,7 +897,6 @@ int main(int argc, char *argv[])
          {"--save", saveValue},
          {"--read", readValue},
          {"--save-in-place", saveInPlace},
-         {"--saves-in-place", savesInPlace},
-         {"--hold-lock", holdLock}});
+         {"--saves-in-place", savesInPlace}});
 }
 #include "tst_inifile.moc"

@@ -445,10 +445,10 @@ bool isOrIsInside(const QWidget *widget, const QString &name)
     return false;
 }
 
-LockHolder::LockHolder(const QString &path) : m_process(std::make_unique<QProcess>())
+LockHolder::LockHolder(const QString &path, Kind kind) : m_process(std::make_unique<QProcess>())
 {
-    m_process->start(QStringLiteral("flock"),
-                     {QStringLiteral("-x"), path, QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 600")});
+    m_process->start(QStringLiteral("flock"), {kind == Kind::Shared ? QStringLiteral("-s") : QStringLiteral("-x"), path,
+                                               QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 600")});
     while (m_process->state() != QProcess::NotRunning && !m_process->canReadLine())
         m_process->waitForReadyRead(10000);
     m_holds = m_process->readLine() == "held\n";

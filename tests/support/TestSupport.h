@@ -153,11 +153,13 @@ private:
     int m_fd = -1;
 };
 
-// Another process that holds `path`'s lock (an exclusive flock, through flock(1)) until this
-// goes, as a stopped instance or a hung share would; holds() once it has it.
+// Another process that holds `path`'s lock (a flock, exclusive as a save takes it or shared as
+// a read does, through flock(1)) until this goes, as a stopped instance or a hung share would;
+// holds() once it has it.
 class LockHolder {
 public:
-    explicit LockHolder(const QString &path);
+    enum class Kind { Exclusive, Shared };
+    explicit LockHolder(const QString &path, Kind kind = Kind::Exclusive);
     ~LockHolder();
     LockHolder(const LockHolder &) = delete;
     LockHolder &operator=(const LockHolder &) = delete;
