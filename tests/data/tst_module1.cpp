@@ -98,14 +98,6 @@ static QString entryAt(const QString &path)
     return mode;
 }
 
-// Overwrites bytes of one page of an encrypted file: it no longer reads as it was written.
-static bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.size() >= page * pageSize
-        && file.seek((page - 1) * pageSize + offset) && file.write(QByteArray(64, '\x5a')) == 64;
-}
-
 // A number the open register gives back for `sql`.
 static qint64 numberIn(Connection &conn, const QString &sql)
 {

@@ -141,9 +141,14 @@ bool TestDatabase::damageTable(const QString &table)
         pageSize = size.field(0).toLong();
     }
     Module1::DbConnection.reset();
-    QFile file(Module1::DatabasePath());
-    return root > 1 && file.open(QIODevice::ReadWrite) && file.size() >= root * pageSize
-        && file.seek((root - 1) * pageSize + pageSize / 4) && file.write(QByteArray(64, '\x5a')) == 64;
+    return root > 1 && damagePage(Module1::DatabasePath(), root, pageSize, pageSize / 4);
+}
+
+bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.size() >= page * pageSize
+        && file.seek((page - 1) * pageSize + offset) && file.write(QByteArray(64, '\x5a')) == 64;
 }
 
 long long TestDatabase::addCheque(const Cheque &c)

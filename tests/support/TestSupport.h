@@ -104,6 +104,10 @@ class AnaFormfrm;
 // An empty password closes the login window without a user.
 bool loadMainWindow(AnaFormfrm &window, const QString &user, const QString &password);
 
+// Overwrites bytes of one page of an encrypted file at `offset` into it: it no longer reads as it
+// was written.
+bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset);
+
 // Small file helpers for the file-format tests.
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
