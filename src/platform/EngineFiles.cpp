@@ -1,0 +1,231 @@
+#include "platform/EngineFiles.h"
+
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+thread_local FileFailure t_fileFailure;
+// The first failing open() within one opening of a file: the engine retries read-only.
+thread_local int t_firstOpenError = 0;
+// The descriptor the last open() within one opening of a file gave.
+thread_local int t_openedFd = -1;
+
+void noteFileFailure(const char *path, int error)
+{
+    if (!t_fileFailure.set)
+        t_fileFailure = {true, error, QByteArray(path ? path : "")};
+}
+
+struct NotingFile {
+    sqlite3_file base;
+    const char *path;  // the engine keeps the name until the file is closed
+    int fd;            // the descriptor its opening got, -1 when it took one it had already
+    sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+};
+
+NotingFile *noting(sqlite3_file *file)
+{
+    return reinterpret_cast<NotingFile *>(file);
+}
+
+// Runs one call on the real file, noting its failure; `benign` is a result that is no failure.
+template <typename Call>
+int notedCall(sqlite3_file *file, Call call, int benign = SQLITE_OK)
+{
+    NotingFile *f = noting(file);
+    const int rc = call(f->real());
+    const int error = errno;
+    if (rc != SQLITE_OK && rc != benign)
+        noteFileFailure(f->path, error);
+    return rc;
+}
+
+// Whether the name no longer names the file open at `fd` (it was moved away, or a file renamed
+// over it: writes to `fd` would be lost). The two are compared as they are now: a cloud mount
+// (rclone with its write cache) gives a file another inode number a moment after it was written
+// or uploaded, which the engine's own check, against the number at the opening, takes for a move
+// again and again, refusing every write, however often the file is opened anew.
+bool namesAnotherFile(int fd, const char *path)
+{
+    struct stat open {}, named {};
+    if (::fstat(fd, &open) != 0 || ::stat(path, &named) != 0)
+        return true;
+    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+}
+
+const sqlite3_io_methods *realMethods(sqlite3_file *file)
+{
+    return noting(file)->real()->pMethods;
+}
+
+const sqlite3_io_methods notingMethods = {
+    3,
+    [](sqlite3_file *file) { return realMethods(file)->xClose(noting(file)->real()); },
+    [](sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xRead(r, buffer, amount, offset); },
+                         SQLITE_IOERR_SHORT_READ);
+    },
+    [](sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xWrite(r, buffer, amount, offset); });
+    },
+    [](sqlite3_file *file, sqlite3_int64 size) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xTruncate(r, size); });
+    },
+    [](sqlite3_file *file, int flags) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xSync(r, flags); });
+    },
+    [](sqlite3_file *file, sqlite3_int64 *size) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xFileSize(r, size); });
+    },
+    [](sqlite3_file *file, int lock) { return realMethods(file)->xLock(noting(file)->real(), lock); },
+    [](sqlite3_file *file, int lock) { return realMethods(file)->xUnlock(noting(file)->real(), lock); },
+    [](sqlite3_file *file, int *out) { return realMethods(file)->xCheckReservedLock(noting(file)->real(), out); },
+    [](sqlite3_file *file, int op, void *arg) {
+        NotingFile *f = noting(file);
+        if (op == SQLITE_FCNTL_HAS_MOVED && f->fd >= 0 && f->path) {
+            *static_cast<int *>(arg) = namesAnotherFile(f->fd, f->path) ? 1 : 0;
+            return SQLITE_OK;
+        }
+        return realMethods(file)->xFileControl(f->real(), op, arg);
+    },
+    [](sqlite3_file *file) { return realMethods(file)->xSectorSize(noting(file)->real()); },
+    [](sqlite3_file *file) { return realMethods(file)->xDeviceCharacteristics(noting(file)->real()); },
+    [](sqlite3_file *file, int page, int size, int extend, void volatile **out) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 2 && m->xShmMap ? m->xShmMap(noting(file)->real(), page, size, extend, out) : SQLITE_IOERR_SHMMAP;
+    },
+    [](sqlite3_file *file, int offset, int n, int flags) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 2 && m->xShmLock ? m->xShmLock(noting(file)->real(), offset, n, flags) : SQLITE_IOERR_SHMLOCK;
+    },
+    [](sqlite3_file *file) {
+        const sqlite3_io_methods *m = realMethods(file);
+        if (m->iVersion >= 2 && m->xShmBarrier)
+            m->xShmBarrier(noting(file)->real());
+    },
+    [](sqlite3_file *file, int deleteFlag) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 2 && m->xShmUnmap ? m->xShmUnmap(noting(file)->real(), deleteFlag) : SQLITE_OK;
+    },
+    [](sqlite3_file *file, sqlite3_int64 offset, int amount, void **out) {
+        const sqlite3_io_methods *m = realMethods(file);
+        if (m->iVersion >= 3 && m->xFetch)
+            return m->xFetch(noting(file)->real(), offset, amount, out);
+        *out = nullptr;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file *file, sqlite3_int64 offset, void *page) {
+        const sqlite3_io_methods *m = realMethods(file);
+        return m->iVersion >= 3 && m->xUnfetch ? m->xUnfetch(noting(file)->real(), offset, page) : SQLITE_OK;
+    },
+};
+
+sqlite3_vfs *realVfs(sqlite3_vfs *vfs)
+{
+    return static_cast<sqlite3_vfs *>(vfs->pAppData);
+}
+
+using OpenCall = int (*)(const char *, int, int);
+OpenCall g_systemOpen = nullptr;
+
+int notingOpenCall(const char *path, int flags, int mode)
+{
+    const int fd = g_systemOpen(path, flags, mode);
+    if (fd < 0 && t_firstOpenError == 0)
+        t_firstOpenError = errno;
+    if (fd >= 0)
+        t_openedFd = fd;
+    return fd;
+}
+
+int notingOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    NotingFile *f = noting(file);
+    f->path = name;
+    t_firstOpenError = 0;
+    t_openedFd = -1;
+    sqlite3_vfs *real = realVfs(vfs);
+    const int rc = real->xOpen(real, name, f->real(), flags, outFlags);
+    const int error = t_firstOpenError ? t_firstOpenError : errno;
+    if (rc != SQLITE_OK) {
+        noteFileFailure(name, error);
+        f->base.pMethods = nullptr;
+        return rc;
+    }
+    f->fd = t_openedFd;
+    f->base.pMethods = &notingMethods;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+const char *NotingVfsName()
+{
+    static const char *const name = [] {
+        static sqlite3_vfs vfs;
+        sqlite3_vfs *real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "malvoran-noting";
+        vfs.pNext = nullptr;
+        vfs.pAppData = real;
+        vfs.szOsFile = int(sizeof(NotingFile)) + real->szOsFile;
+        vfs.xOpen = notingOpen;
+        vfs.xDelete = [](sqlite3_vfs *v, const char *path, int syncDir) {
+            const int rc = realVfs(v)->xDelete(realVfs(v), path, syncDir);
+            const int error = errno;
+            if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT)
+                noteFileFailure(path, error);
+            return rc;
+        };
+        vfs.xAccess = [](sqlite3_vfs *v, const char *path, int flags, int *out) {
+            const int rc = realVfs(v)->xAccess(realVfs(v), path, flags, out);
+            const int error = errno;
+            if (rc != SQLITE_OK)
+                noteFileFailure(path, error);
+            return rc;
+        };
+        vfs.xFullPathname = [](sqlite3_vfs *v, const char *path, int n, char *out) {
+            return realVfs(v)->xFullPathname(realVfs(v), path, n, out);
+        };
+        vfs.xDlOpen = [](sqlite3_vfs *v, const char *path) { return realVfs(v)->xDlOpen(realVfs(v), path); };
+        vfs.xDlError = [](sqlite3_vfs *v, int n, char *out) { realVfs(v)->xDlError(realVfs(v), n, out); };
+        vfs.xDlSym = [](sqlite3_vfs *v, void *lib, const char *symbol) { return realVfs(v)->xDlSym(realVfs(v), lib, symbol); };
+        vfs.xDlClose = [](sqlite3_vfs *v, void *lib) { realVfs(v)->xDlClose(realVfs(v), lib); };
+        vfs.xRandomness = [](sqlite3_vfs *v, int n, char *out) { return realVfs(v)->xRandomness(realVfs(v), n, out); };
+        vfs.xSleep = [](sqlite3_vfs *v, int micro) { return realVfs(v)->xSleep(realVfs(v), micro); };
+        vfs.xCurrentTime = [](sqlite3_vfs *v, double *out) { return realVfs(v)->xCurrentTime(realVfs(v), out); };
+        vfs.xGetLastError = [](sqlite3_vfs *v, int n, char *out) { return realVfs(v)->xGetLastError(realVfs(v), n, out); };
+        if (real->iVersion >= 2)
+            vfs.xCurrentTimeInt64 = [](sqlite3_vfs *v, sqlite3_int64 *out) {
+                return realVfs(v)->xCurrentTimeInt64(realVfs(v), out);
+            };
+        if (real->iVersion >= 3) {
+            vfs.xSetSystemCall = [](sqlite3_vfs *v, const char *call, sqlite3_syscall_ptr p) {
+                return realVfs(v)->xSetSystemCall(realVfs(v), call, p);
+            };
+            vfs.xGetSystemCall = [](sqlite3_vfs *v, const char *call) { return realVfs(v)->xGetSystemCall(realVfs(v), call); };
+            vfs.xNextSystemCall = [](sqlite3_vfs *v, const char *call) { return realVfs(v)->xNextSystemCall(realVfs(v), call); };
+            // The engine retries a failed opening read-only; the first failure is the cause.
+            if (const sqlite3_syscall_ptr open = real->xGetSystemCall(real, "open")) {
+                g_systemOpen = reinterpret_cast<OpenCall>(open);
+                real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(notingOpenCall));
+            }
+        }
+        sqlite3_vfs_register(&vfs, 0);
+        return vfs.zName;
+    }();
+    return name;
+}
+
+void ClearFileFailure()
+{
+    t_fileFailure.set = false;
+}
+
+FileFailure NotedFileFailure()
+{
+    return t_fileFailure;
+}

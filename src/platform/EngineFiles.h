@@ -1,0 +1,23 @@
+#pragma once
+// Inside the platform folder only: the file layer under the engine.
+//
+// The engine keeps only the system's last error number, which later calls overwrite: a journal
+// that could not be made for a full disk was reported with the "no such file" of the engine's
+// read-only retry. A thin layer over the system's own engine file layer notes, for the first call
+// that fails, its error number, taken right after the call, and the file it was for;
+// DescribeEngineFailure() tells that one. Cleared before each engine call that may touch the files.
+
+#include <QByteArray>
+
+struct FileFailure {
+    bool set = false;
+    int error = 0;
+    QByteArray path;
+};
+
+// The name of the noting layer, registered over the system's default on first use.
+const char *NotingVfsName();
+// Forgets the noted failure of this thread.
+void ClearFileFailure();
+// The first failure noted on this thread since it was last cleared.
+FileFailure NotedFileFailure();
