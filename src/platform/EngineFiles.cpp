@@ -1,7 +1,8 @@
 #include "platform/EngineFiles.h"
 
+#include "platform/FileIdentity.h"
+
 #include <sqlcipher/sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -43,19 +44,6 @@ int notedCall(sqlite3_file *file, Call call, int benign = SQLITE_OK)
     return rc;
 }
 
-// Whether the name no longer names the file open at `fd` (it was moved away, or a file renamed
-// over it: writes to `fd` would be lost). The two are compared as they are now: a cloud mount
-// (rclone with its write cache) gives a file another inode number a moment after it was written
-// or uploaded, which the engine's own check, against the number at the opening, takes for a move
-// again and again, refusing every write, however often the file is opened anew.
-bool namesAnotherFile(int fd, const char *path)
-{
-    struct stat open {}, named {};
-    if (::fstat(fd, &open) != 0 || ::stat(path, &named) != 0)
-        return true;
-    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
-}
-
 const sqlite3_io_methods *realMethods(sqlite3_file *file)
 {
     return noting(file)->real()->pMethods;
@@ -85,8 +73,14 @@ const sqlite3_io_methods notingMethods = {
     [](sqlite3_file *file, int *out) { return realMethods(file)->xCheckReservedLock(noting(file)->real(), out); },
     [](sqlite3_file *file, int op, void *arg) {
         NotingFile *f = noting(file);
+        // Moved when the name no longer names the open file (it was moved away, or a file renamed
+        // over it: writes to it would be lost). The two are compared as they are now: a cloud
+        // mount (rclone with its write cache) gives a file another inode number a moment after it
+        // was written or uploaded, which the engine's own check, against the number at the
+        // opening, takes for a move again and again, refusing every write, however often the
+        // file is opened anew.
         if (op == SQLITE_FCNTL_HAS_MOVED && f->fd >= 0 && f->path) {
-            *static_cast<int *>(arg) = namesAnotherFile(f->fd, f->path) ? 1 : 0;
+            *static_cast<int *>(arg) = FileIdentity::stillNamed(f->fd, f->path, FileIdentity::Links::Follow) ? 0 : 1;
             return SQLITE_OK;
         }
         return realMethods(file)->xFileControl(f->real(), op, arg);

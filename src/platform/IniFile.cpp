@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
@@ -245,15 +246,6 @@ QString placeOf(const QString &path, QString *reason)
 
 enum class Hold { Reading, Saving };
 
-#ifdef Q_OS_UNIX
-// Whether the two descriptors are open on one file.
-bool sameFile(int a, int b)
-{
-    struct stat sa {}, sb {};
-    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-#endif
-
 // The settings file open for a read or a save: `file` works on the descriptor `fd`, which this
 // closes itself, so that a save in place learns how its close went.
 struct OpenFile {
@@ -366,7 +358,7 @@ int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError 
             const Lock lock = TemporaryFiles::waitForLock(fd, saving ? LOCK_EX : LOCK_SH,
                                                           int(std::max<qint64>(0, deadline.remainingTime())));
             const int cause = errno;
-            if (lock == Lock::Taken && !TemporaryFiles::stillNamed(fd, name)) {
+            if (lock == Lock::Taken && !FileIdentity::stillNamed(fd, name.constData(), FileIdentity::Links::NoFollow)) {
                 ::close(fd);
                 if (deadline.hasExpired()) {
                     if (saving)
@@ -393,7 +385,7 @@ int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError 
                 continue;
             return cause;
         }
-        if (!sameFile(current, fd)) {
+        if (!FileIdentity::stillNamed(fd, name.constData(), FileIdentity::Links::Follow)) {
             ::close(current);
             ::close(fd);
             continue;

@@ -1,5 +1,6 @@
 #include "platform/TemporaryFiles.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/SystemReason.h"
 
 #include <QDeadlineTimer>
@@ -34,7 +35,7 @@ void removeIfStale(const QString &path, const QStringList &companions)
     struct stat st {};
     // Held while the files go, so that no maker comes back to them meanwhile.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && TemporaryFiles::stillNamed(fd, name)) {
+        && FileIdentity::stillNamed(fd, name.constData(), FileIdentity::Links::NoFollow)) {
         for (const QString &suffix : companions)
             QFile::remove(path + suffix);
         ::unlink(name.constData());
@@ -123,13 +124,6 @@ int renameIfFree(const QByteArray &source, const QByteArray &target)
 namespace TemporaryFiles {
 
 #ifdef Q_OS_UNIX
-bool stillNamed(int fd, const QByteArray &path)
-{
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
-}
-
 Lock waitForLock(int fd, int operation, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);
@@ -176,7 +170,10 @@ Making::Making(const QString &finalPath)
         // unlocked: no cleaner can take it there either.
         const Lock lock = waitForLock(fd, LOCK_EX);
         const int cause = errno;
-        if ((lock == Lock::Taken || lock == Lock::NoLocks) && stillNamed(fd, name)) {
+        // The name itself, not a link to it, is checked: the file locked after a wait may have
+        // been removed or replaced by a rename meanwhile.
+        if ((lock == Lock::Taken || lock == Lock::NoLocks)
+            && FileIdentity::stillNamed(fd, name.constData(), FileIdentity::Links::NoFollow)) {
             m_fd = fd;
             m_error.clear();
             return;
@@ -184,7 +181,7 @@ Making::Making(const QString &finalPath)
         m_error = SystemReason::text(lock == Lock::Taken || lock == Lock::NoLocks ? ENOENT : cause);
         // Still named by it, the file is this maker's own: it goes (a cleaner that took it in the
         // moment has removed it already).
-        if (stillNamed(fd, name))
+        if (FileIdentity::stillNamed(fd, name.constData(), FileIdentity::Links::NoFollow))
             ::unlink(name.constData());
         ::close(fd);
     }
@@ -231,7 +228,7 @@ void Making::discard(const QStringList &companions)
 #ifdef Q_OS_UNIX
     if (m_fd >= 0) {
         const QByteArray name = QFile::encodeName(m_path);
-        if (stillNamed(m_fd, name)) {
+        if (FileIdentity::stillNamed(m_fd, name.constData(), FileIdentity::Links::NoFollow)) {
             for (const QString &suffix : companions)
                 QFile::remove(m_path + suffix);
             ::unlink(name.constData());

@@ -66,9 +66,6 @@ Placing place(const QString &from, const QString &to, QString *error = nullptr);
 bool syncFolder(const QString &folder, QString *error = nullptr);
 
 #ifdef Q_OS_UNIX
-// Whether `path` (not a link to the file) still names the file open at `fd`: one locked after a
-// wait may have been removed or replaced by a rename meanwhile.
-bool stillNamed(int fd, const QByteArray &path);
 // What a wait for a lock came to.
 enum class Lock {
     Taken,
