@@ -10,6 +10,7 @@
 #include "DataGenerator.h"
 
 #include "admin/Yedekleme.h"
+#include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "data/SqlTexts.h"
 #include "data/ValueSets.h"
@@ -652,7 +653,7 @@ int runSize(const QString &dataRoot, long long n)
     if (wanted("backup")) {
         std::fprintf(stderr, "[%lld] backup ...\n", n);
         QTemporaryDir backupDir(QDir(dataRoot).absoluteFilePath(QStringLiteral("backup-XXXXXX")));
-        Yedekleme::SaveBackupFolder(folder, backupDir.path());
+        BackupFolderSetting::SaveBackupFolder(folder, backupDir.path());
         const QString cpTarget = QDir(backupDir.path()).filePath(QStringLiteral("cp_copy.mdb"));
         auto empty = [&] {
             for (const QString &f : QDir(backupDir.path()).entryList(QDir::Files))
@@ -677,7 +678,7 @@ int runSize(const QString &dataRoot, long long n)
             },
             empty);
         report(QStringLiteral("backup %1 %2 %3 %4").arg(n).arg(p).arg(b).arg(QFileInfo(dbPath).size()));
-        Yedekleme::SaveBackupFolder(folder, QString());
+        BackupFolderSetting::SaveBackupFolder(folder, QString());
     }
     return 0;
 }

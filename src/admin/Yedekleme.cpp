@@ -1,8 +1,8 @@
 #include "admin/Yedekleme.h"
 
+#include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "data/SqlTexts.h"
-#include "platform/IniFile.h"
 #include "platform/Seams.h"
 #include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
@@ -23,9 +23,6 @@
 
 namespace {
 
-const QString SettingsFile = QStringLiteral("Ayarlar.ini");
-const QString SettingsSection = QStringLiteral("Genel");
-const QString FolderKey = QStringLiteral("YedekKlasor");
 const QString DatabaseFile = QStringLiteral("Malvoran.mdb");
 const QString ErrorLogFile = QStringLiteral("yedek_hata.txt");
 // The names one second offers backups (BackupFileName's copies); far more than exits can use.
@@ -38,11 +35,6 @@ std::filesystem::path fsPath(const QString &path)
 #else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 #endif
-}
-
-bool endsInSeparator(const QString &folder)
-{
-    return folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));
 }
 
 // The system's general date text: its short date, a blank and its long time (the long
@@ -198,7 +190,7 @@ QString backup(const QString &programFolder)
     const ProgramConnectionEnd programConnectionEnd;
     const QString source = QDir(programFolder).filePath(DatabaseFile);
 
-    const QString folder = Yedekleme::BackupFolder(programFolder);
+    const QString folder = BackupFolderSetting::BackupFolder(programFolder);
     const QString folderError = ensureFolder(folder);
     if (!folderError.isEmpty())
         return folderError;
@@ -240,40 +232,10 @@ QString backup(const QString &programFolder)
 
 namespace Yedekleme {
 
-QString DefaultBackupFolder()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\Malvoran_Yedek\\");
-#else
-    return QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Malvoran_Yedek/"));
-#endif
-}
-
 QString BackupFileName(const QDateTime &when, int copy)
 {
     return QStringLiteral("Malvoran_Yedek_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss"))
         + (copy > 1 ? QStringLiteral("_%1").arg(copy) : QString()) + QStringLiteral(".mdb");
-}
-
-QString ReadBackupFolder(const QString &programFolder)
-{
-    return IniFile::readString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey,
-                               DefaultBackupFolder());
-}
-
-QString BackupFolder(const QString &programFolder)
-{
-    QString folder = ReadBackupFolder(programFolder);
-    if (folder.isEmpty())
-        folder = DefaultBackupFolder();
-    if (!endsInSeparator(folder))
-        folder += QDir::separator();
-    return folder;
-}
-
-bool SaveBackupFolder(const QString &programFolder, const QString &folder, QString *error)
-{
-    return IniFile::writeString(QDir(programFolder).filePath(SettingsFile), SettingsSection, FolderKey, folder, error);
 }
 
 QString CreateFolder(const QString &folder)

@@ -1,7 +1,6 @@
 #pragma once
-// The database backup made when the user leaves the program through the main window,
-// and the backup-folder setting (section "Genel", key "YedekKlasor" of Ayarlar.ini in
-// the program's folder).
+// The database backup made when the user leaves the program through the main window, into
+// the folder of the backup-folder setting (data/BackupFolderSetting).
 //
 // The backup is silent: it shows nothing, never throws, and a failure only appends one
 // line to yedek_hata.txt in the program's folder; the caller always goes on ending the
@@ -12,27 +11,9 @@
 
 namespace Yedekleme {
 
-// The folder used when the setting is missing or empty: "C:\Malvoran_Yedek\" on
-// Windows, the folder Malvoran_Yedek in the user's home folder elsewhere. It ends in the
-// native separator.
-QString DefaultBackupFolder();
-
 // "Malvoran_Yedek_" + yyyymmdd_hhnnss (24-hour clock) + ".mdb"; a later copy of the same
 // second (2, 3, ...) has "_2", "_3" ... before ".mdb".
 QString BackupFileName(const QDateTime &when, int copy = 1);
-
-// The saved backup folder, whole; DefaultBackupFolder() when Ayarlar.ini, its section
-// or its key is missing; "" when the key is present with an empty value.
-QString ReadBackupFolder(const QString &programFolder);
-
-// Where backups go: the saved folder, DefaultBackupFolder() when it is empty, ending in the
-// native separator.
-QString BackupFolder(const QString &programFolder);
-
-// Saves the backup folder as given; creates Ayarlar.ini, the section or the key as
-// needed and keeps the file's other settings. Returns whether the file was written; when it
-// was not, the file is as it was and `error`, when given, gets the reason.
-bool SaveBackupFolder(const QString &programFolder, const QString &folder, QString *error = nullptr);
 
 // Creates the folder's last level when it is missing; its parent must exist. "" when the
 // folder is there afterwards, else the error's description.

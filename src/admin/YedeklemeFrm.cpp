@@ -1,6 +1,7 @@
 #include "admin/YedeklemeFrm.h"
 
 #include "admin/Yedekleme.h"
+#include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "platform/MessageService.h"
 #include "platform/Seams.h"
@@ -76,11 +77,11 @@ void YedeklemeFrm::load()
 {
     setWindowTitle(QStringLiteral("Yedekleme Ayarları"));
     const QString programFolder = Module1::ProgramFolder();
-    QString folder = Yedekleme::ReadBackupFolder(programFolder);
+    QString folder = BackupFolderSetting::ReadBackupFolder(programFolder);
     if (folder.isEmpty()) {
         // Present but empty: the default is written at once, whatever the user does next.
-        folder = Yedekleme::DefaultBackupFolder();
-        Yedekleme::SaveBackupFolder(programFolder, folder);
+        folder = BackupFolderSetting::DefaultBackupFolder();
+        BackupFolderSetting::SaveBackupFolder(programFolder, folder);
     }
     txtYedekKlasor->setText(folder);
 }
@@ -119,7 +120,7 @@ void YedeklemeFrm::SaveFolder()
 
     // A setting that did not reach the file is no success: the window stays open.
     QString error;
-    if (!Yedekleme::SaveBackupFolder(Module1::ProgramFolder(), folder, &error)) {
+    if (!BackupFolderSetting::SaveBackupFolder(Module1::ProgramFolder(), folder, &error)) {
         Msg::critical(this, QStringLiteral("Yedekleme klasörü kaydedilemedi:\r\n") + error);
         return;
     }

@@ -1,6 +1,6 @@
 #include "data/Module1.h"
 
-#include "admin/Yedekleme.h"
+#include "data/BackupFolderSetting.h"
 #include "data/PasswordHash.h"
 #include "data/ValueSets.h"
 #include "platform/MessageService.h"
@@ -88,7 +88,7 @@ bool fileAtName(const QString &path)
 // Where the user finds the last backups of a damaged register.
 QString backupsAdvice()
 {
-    return QStringLiteral("Son yedekler şu klasörde: %1").arg(Yedekleme::BackupFolder(ProgramFolder()));
+    return QStringLiteral("Son yedekler şu klasörde: %1").arg(BackupFolderSetting::BackupFolder(ProgramFolder()));
 }
 
 // Whether the folder takes a new file, asked before the first account's password: a folder the

@@ -5,6 +5,7 @@
 #include "FileFaults.h"
 #include "TestSupport.h"
 #include "admin/Yedekleme.h"
+#include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
 #include "platform/SystemReason.h"
@@ -103,7 +104,7 @@ private slots:
 
     void defaultFolderIsInTheHomeFolder()
     {
-        QCOMPARE(Yedekleme::DefaultBackupFolder(), homeFolder());
+        QCOMPARE(BackupFolderSetting::DefaultBackupFolder(), homeFolder());
     }
 
     void backupFileName_data()
@@ -148,7 +149,7 @@ private slots:
         QTemporaryDir program;
         if (!ini.isNull())
             QVERIFY(writeFile(program.filePath(QStringLiteral("Ayarlar.ini")), ini));
-        QCOMPARE(Yedekleme::ReadBackupFolder(program.path()), expand(expected));
+        QCOMPARE(BackupFolderSetting::ReadBackupFolder(program.path()), expand(expected));
     }
 
     void saveBackupFolderKeepsTheRestOfTheFile()
@@ -157,7 +158,7 @@ private slots:
         const QString ini = program.filePath(QStringLiteral("Ayarlar.ini"));
         QVERIFY(writeFile(ini, "; ayarlar\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=/eski/\r\n\r\n[Diger]\r\nA=1\r\n"));
 
-        QVERIFY(Yedekleme::SaveBackupFolder(program.path(), QStringLiteral("/yeni/")));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(program.path(), QStringLiteral("/yeni/")));
 
         QCOMPARE(readFile(ini), QByteArray("; ayarlar\r\n[Genel]\r\nDil=tr\r\nYedekKlasor=/yeni/\r\n\r\n[Diger]\r\nA=1\r\n"));
     }
@@ -167,11 +168,11 @@ private slots:
         QTemporaryDir program;
         const QString folder = QStringLiteral("/ev/Yedek ğüşİ/");
 
-        QVERIFY(Yedekleme::SaveBackupFolder(program.path(), folder));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(program.path(), folder));
 
         QCOMPARE(readFile(program.filePath(QStringLiteral("Ayarlar.ini"))),
                  QByteArray("[Genel]\r\nYedekKlasor=") + folder.toUtf8() + "\r\n");
-        QCOMPARE(Yedekleme::ReadBackupFolder(program.path()), folder);
+        QCOMPARE(BackupFolderSetting::ReadBackupFolder(program.path()), folder);
     }
 
     // Where the copy goes for each setting; `folder` is empty when no copy may be made.
@@ -349,7 +350,7 @@ private slots:
         TestDatabase db;
         const QString log = QDir(db.folder()).filePath(QStringLiteral("yedek_hata.txt"));
         QVERIFY(writeFile(log, "önceki çalışmanın satırı\r\n"));
-        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), base.filePath(QStringLiteral("yok/yedek/"))));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(db.folder(), base.filePath(QStringLiteral("yok/yedek/"))));
 
         Yedekleme::BackupDatabase(db.folder());
         Clock::setNow(Exit.addSecs(3600));
@@ -368,7 +369,7 @@ private slots:
         TestDatabase db;
         const QString taken = base.filePath(QStringLiteral("dosya"));
         QVERIFY(writeFile(taken, "x"));
-        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), taken));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(db.folder(), taken));
 
         Yedekleme::BackupDatabase(db.folder());
 
@@ -408,7 +409,7 @@ private slots:
             folder = base.filePath(QString(300, QLatin1Char('y')));  // past a name's 255 bytes
         }
         const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), folder + QLatin1Char('/')));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(db.folder(), folder + QLatin1Char('/')));
 
         {
             const PermissionsHeld held;
@@ -488,7 +489,7 @@ private slots:
             elsewhere = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/yedek-XXXXXX"));
             if (!elsewhere->isValid() || QStorageInfo(elsewhere->path()).device() == QStorageInfo(db.folder()).device())
                 QSKIP("no second file system at /dev/shm");
-            QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), elsewhere->path() + QLatin1Char('/')));
+            QVERIFY(BackupFolderSetting::SaveBackupFolder(db.folder(), elsewhere->path() + QLatin1Char('/')));
         }
         const QString folder = otherFileSystem ? elsewhere->path() + QLatin1Char('/') : homeFolder();
         QVERIFY(QFileInfo(Module1::DatabasePath()).size() > 8192);
@@ -627,7 +628,7 @@ private slots:
         TestDatabase db;
         addCheques(db, {QStringLiteral("H-1")});
         const QString folder = base.filePath(QStringLiteral("ayarlanan/"));
-        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), folder));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(db.folder(), folder));
         const LockHolder other(QDir(db.folder()).filePath(QStringLiteral("Ayarlar.ini")));
         QVERIFY(other.holds());
 
@@ -686,7 +687,7 @@ private slots:
     {
         TestDatabase db;
         QVERIFY(QDir(db.folder()).mkdir(QStringLiteral("yedek_hata.txt")));
-        QVERIFY(Yedekleme::SaveBackupFolder(db.folder(), base.filePath(QStringLiteral("yok/yedek/"))));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(db.folder(), base.filePath(QStringLiteral("yok/yedek/"))));
 
         Yedekleme::BackupDatabase(db.folder());
 

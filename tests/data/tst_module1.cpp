@@ -3,8 +3,8 @@
 #include "FileFaults.h"
 #include "HeldPlacing.h"
 #include "TestSupport.h"
-#include "admin/Yedekleme.h"
 #include "data/Module1.h"
+#include "data/BackupFolderSetting.h"
 #include "data/PasswordHash.h"
 #include "login/FirstAccountDialog.h"
 #include "login/GirisFrm.h"
@@ -986,11 +986,11 @@ private slots:
         QTest::addColumn<QString>("setting");  // the saved backup folder; null: none saved
         QTest::addColumn<QString>("folder");   // where the message says the backups are
         QTest::addColumn<bool>("readOnly");    // the file, for the user, who cannot upgrade it then
-        QTest::newRow("no folder saved") << QString() << Yedekleme::DefaultBackupFolder() << false;
+        QTest::newRow("no folder saved") << QString() << BackupFolderSetting::DefaultBackupFolder() << false;
         QTest::newRow("saved folder") << QStringLiteral("/mnt/yedekler/Malvoran") << QStringLiteral("/mnt/yedekler/Malvoran/") << false;
         QTest::newRow("saved folder ending in the separator") << QStringLiteral("/mnt/yedekler/") << QStringLiteral("/mnt/yedekler/") << false;
-        QTest::newRow("empty setting") << QStringLiteral("") << Yedekleme::DefaultBackupFolder() << false;
-        QTest::newRow("read-only file") << QString() << Yedekleme::DefaultBackupFolder() << true;
+        QTest::newRow("empty setting") << QStringLiteral("") << BackupFolderSetting::DefaultBackupFolder() << false;
+        QTest::newRow("read-only file") << QString() << BackupFolderSetting::DefaultBackupFolder() << true;
     }
     void damagedOldRegisterLeftAsItIs()
     {
@@ -1013,7 +1013,7 @@ private slots:
         QVERIFY(root > 1);
         Module1::DbConnection.reset();
         if (!setting.isNull())
-            QVERIFY(Yedekleme::SaveBackupFolder(fx.folder(), setting));
+            QVERIFY(BackupFolderSetting::SaveBackupFolder(fx.folder(), setting));
 
         // The page's bytes in the encrypted file overwritten: it no longer reads as it was written.
         const QString path = Module1::DatabasePath();
@@ -1092,7 +1092,7 @@ private slots:
         const QString said = boxes.lastText();
         QVERIFY2(said.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("bozuk")), qPrintable(said));
-        QVERIFY2(said.endsWith(QStringLiteral("Son yedekler şu klasörde: ") + Yedekleme::BackupFolder(fx.folder())),
+        QVERIFY2(said.endsWith(QStringLiteral("Son yedekler şu klasörde: ") + BackupFolderSetting::BackupFolder(fx.folder())),
                  qPrintable(said));
         QCOMPARE(readFile(path), damaged);
     }
@@ -1124,7 +1124,7 @@ private slots:
         const QString path = Module1::DatabasePath();
         QVERIFY(damagePage(path, root, pageSize, pageSize / 4));
         const QByteArray damaged = readFile(path);
-        const QString backups = QStringLiteral("Son yedekler şu klasörde: ") + Yedekleme::BackupFolder(fx.folder());
+        const QString backups = QStringLiteral("Son yedekler şu klasörde: ") + BackupFolderSetting::BackupFolder(fx.folder());
 
         FakeMessages boxes;
         QVERIFY(Module1::OpenConnection());

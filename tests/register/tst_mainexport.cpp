@@ -1,7 +1,7 @@
 // "Excel'e Aktar" of the main window, read back cell by cell with an independent reader.
 #include "TestSupport.h"
 #include "WorkbookReader.h"
-#include "admin/Yedekleme.h"
+#include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
 #include "register/AnaFormfrm.h"
@@ -206,7 +206,7 @@ private slots:
         });
         TestDatabase fx;
         QTemporaryDir backups;
-        QVERIFY(Yedekleme::SaveBackupFolder(fx.folder(), backups.path()));
+        QVERIFY(BackupFolderSetting::SaveBackupFolder(fx.folder(), backups.path()));
         const std::unique_ptr<AnaFormfrm> shown = shownWithOwnOpener(fx);
         QVERIFY(shown);
         AnaFormfrm &w = *shown;

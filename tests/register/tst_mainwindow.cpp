@@ -1,6 +1,6 @@
 // The main window's load step, its keys, menus and exit paths.
 #include "TestSupport.h"
-#include "admin/Yedekleme.h"
+#include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
 #include "register/AnaFormfrm.h"
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
         QVERIFY(!boxes.boxes.isEmpty());
         QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Listeleme hatası: ")), qPrintable(boxes.lastText()));
-        QVERIFY2(boxes.lastText().contains(Yedekleme::BackupFolder(fx.folder())), qPrintable(boxes.lastText()));
+        QVERIFY2(boxes.lastText().contains(BackupFolderSetting::BackupFolder(fx.folder())), qPrintable(boxes.lastText()));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblToplamTutar"))->text(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("csayi"))->text(), QString());
     }
