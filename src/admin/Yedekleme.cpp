@@ -17,9 +17,8 @@
 #include <memory>
 #include <system_error>
 
-#ifdef Q_OS_LINUX
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -93,15 +92,16 @@ bool writeAll(QFile &out, const char *data, qint64 size)
     return out.flush() || out.flush();
 }
 
-// Copies the whole of `in` into `out` (both open, neither touched before); the error's
-// description, or "". The kernel copies when it can, as cp does; else the bytes go through
-// a buffer.
-QString copyData(QFile &in, QFile &out, const QString &source, const QString &target)
+// Copies the whole of the open register `in` (read at its offsets, which stay the engine's) into
+// `out` (open, not touched before); the error's description, or "". The kernel copies when it
+// can, as cp does; else the bytes go through a buffer.
+QString copyData(int in, QFile &out, const QString &source, const QString &target)
 {
+    loff_t from = 0;
 #ifdef Q_OS_LINUX
     bool copied = false;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(1) << 30, 0);
+        const ssize_t n = ::copy_file_range(in, &from, out.handle(), nullptr, size_t(1) << 30, 0);
         if (n > 0) {
             copied = true;
             continue;
@@ -117,13 +117,16 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
 #endif
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
+        const ssize_t n = ::pread(in, buffer.data(), size_t(buffer.size()), from);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
-            return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, SystemReason::of(in));
+            return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, SystemReason::text(errno));
         if (n == 0)
             return {};
         if (!writeAll(out, buffer.constData(), n))
             return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, SystemReason::of(out));
+        from += n;
     }
 }
 
@@ -132,7 +135,7 @@ QString copyData(QFile &in, QFile &out, const QString &source, const QString &ta
 // its sync and its close both succeeded (a cloud mount reports a failed upload only at the
 // close). The error's description, or "": on any failure the temporary goes and no file stands
 // under a backup's name.
-QString copyWhole(QFile &in, const QString &folder, const QDateTime &when)
+QString copyWhole(int in, const QString &source, const QString &folder, const QDateTime &when)
 {
     const QString target = folder + Yedekleme::BackupFileName(when);
     const auto failed = [&](const QString &reason) {
@@ -150,8 +153,10 @@ QString copyWhole(QFile &in, const QString &folder, const QDateTime &when)
     });
     if (!out.open(making.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return failed(SystemReason::of(out));
-    out.setPermissions(in.permissions());
-    const QString error = copyData(in, out, in.fileName(), target);
+    struct stat held {};
+    if (::fstat(in, &held) == 0)
+        ::fchmod(making.handle(), held.st_mode & 07777);
+    const QString error = copyData(in, out, source, target);
     if (!error.isEmpty())
         return error;
     QString reason;
@@ -198,17 +203,15 @@ QString backup(const QString &programFolder)
     // never one that another instance makes now.
     TemporaryFiles::removeStale(folder, QStringLiteral("Malvoran_Yedek_[0-9]{8}_[0-9]{6}\\.mdb"));
 
-    // Another instance, or any other client of the file, may be in the middle of a write. A
-    // read transaction holds the file's shared lock while the bytes are copied, so they are a
-    // committed state: it waits for a writer as every statement does. It runs on the program's
-    // connection while that is still open (its key is derived already; a new connection derives
-    // it again, which would double the backup's time), else on a connection of its own, whose
-    // opening first rolls back what a writer that died left half-done. The file is opened for
-    // the copy before the transaction and closed after it, because closing a descriptor of the
-    // file drops every lock this process holds on it.
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, SystemReason::of(in));
+    // Another instance, or any other client of the file, may be in the middle of a write. The
+    // copy is read while the file's shared lock is held, so it is a committed state, and it is
+    // read from the very file whose lock is held, through the connection's descriptor: the file
+    // under the name when it is the register (the one open, or one taken in its place), else the
+    // one the program has open, so that after a move, a deletion or a bad file put under the name
+    // the last good register is still saved. The program's connection is used while it is open
+    // (its key is derived already; a new connection derives it again, which would double the
+    // backup's time), else one of its own, whose opening first rolls back what a writer that
+    // died left half-done.
     try {
         std::unique_ptr<Connection> own;
         Connection *reader = Module1::DbConnection.get();
@@ -218,11 +221,13 @@ QString backup(const QString &programFolder)
             own->Open();
             reader = own.get();
         }
-        reader->BeginTrans();
-        Recordset(QStringLiteral("SELECT count(*) FROM sqlite_master"), *reader).Close();
-        const QString error = copyWhole(in, folder, Clock::now());
-        reader->RollbackTrans();
-        return error;
+        reader->takeRegisterUnderName();
+        return reader->withFileHeld([&](int fd) {
+            struct stat held {};
+            if (::fstat(fd, &held) == 0 && held.st_size == 0)
+                return QStringLiteral("Veritabanı dosyası boş, yedeklenmedi: %1").arg(source);
+            return copyWhole(fd, source, folder, Clock::now());
+        });
     } catch (const DbError &e) {
         return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, e.description());
     }

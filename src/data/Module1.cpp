@@ -91,29 +91,89 @@ QString backupsAdvice()
     return QStringLiteral("Son yedekler şu klasörde: %1").arg(BackupFolderSetting::BackupFolder(ProgramFolder()));
 }
 
-// Whether the folder takes a new file, asked before the first account's password: a folder the
-// user cannot write into would only refuse the register after it. Root's rights would pass a
-// mere access(W_OK): a file is made. It has no name where the file system allows (nothing is
-// left of it if the program is killed); elsewhere it is named and removed at once.
-void folderTakesNewFile(const QString &folder)
+// What the program folder's file system offers the register, learnt from a small file made there
+// before the first account's password is asked: whether a new file can be made (root's rights
+// would pass a mere access(W_OK)), whether it takes the engine's locks (an NFS share without its
+// lock service takes none), and whether a file can be changed in place (a cloud mount without a
+// write cache takes a file only written from start to end). The file has no name where the file
+// system allows (nothing is left of it if the program is killed); elsewhere it is named and
+// removed at once. Each is 0, or the error number of its failure.
+struct FolderProbe {
+    int create = 0;
+    int lock = 0;
+    int inPlace = 0;
+};
+
+FolderProbe probeFolder(const QString &folder)
 {
+    FolderProbe found;
     const QByteArray path = QFile::encodeName(folder);
-    int fd = ::open(path.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    int fd = ::open(path.constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
     QByteArray probe;
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         probe = QFile::encodeName(QDir(folder).filePath(
             QStringLiteral(".Malvoran-yazma-denemesi-%1").arg(QCoreApplication::applicationPid())));
-        fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open(probe.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     }
     if (fd < 0) {
-        const int error = errno;
-        throw DbError(QStringLiteral("Program klasöründe yeni dosya oluşturulamıyor, veritabanı dosyası yapılamaz: %1: %2")
-                          .arg(folder, SystemReason::text(error)));
+        found.create = errno;
+        return found;
     }
+    // The engine's own kind of lock: a record lock.
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_len = 1;
+    if (::fcntl(fd, F_SETLK, &region) != 0 && errno != EAGAIN && errno != EACCES)
+        found.lock = errno;
+    // Written, then written again from its start, as the engine writes its journal and pages.
+    const char bytes[8] = {'M', 'a', 'l', 'v', 'o', 'r', 'a', 'n'};
+    if (::pwrite(fd, bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        found.inPlace = errno ? errno : EIO;
+    else if (::pwrite(fd, bytes, 2, 0) != 2)
+        found.inPlace = errno ? errno : EIO;
     ::close(fd);
     if (!probe.isEmpty())
         ::unlink(probe.constData());
+    return found;
 }
+
+// Why the register cannot be kept in the folder at all (nothing is made or opened there then),
+// or "".
+QString folderRefusal(const QString &folder, const FolderProbe &probe)
+{
+    if (probe.lock)
+        return QStringLiteral("Program klasörünün dosya sistemi dosya kilitlerini desteklemiyor, veritabanı orada "
+                              "güvenle tutulamaz: %1: %2. Program klasörü yerel bir diskte ya da kilit destekleyen bir "
+                              "paylaşımda olmalı; yedekler böyle bir paylaşıma yine de alınabilir.")
+            .arg(folder, SystemReason::text(probe.lock));
+    if (probe.inPlace)
+        return QStringLiteral("Program klasörünün dosya sistemi bir dosyayı yerinde değiştiremiyor (yazma önbelleği "
+                              "olmayan bir bulut bağlantısı gibi): %1: %2. Veritabanı, dosyaları yerinde "
+                              "değiştirilebilen bir klasörde olmalı.")
+            .arg(folder, SystemReason::text(probe.inPlace));
+    return {};
+}
+
+// Why the register at `path` can only be read ("" when it can be written): the file refuses
+// writing (its mode, a read-only file system), or its folder refuses the journal the engine
+// makes beside it for every change.
+QString readOnlyReason(const QString &path, const QString &folder, const FolderProbe &probe)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("Veritabanı dosyasına yazılamıyor: %1: %2").arg(path, SystemReason::text(errno));
+    // No lock of the engine's is held yet: closing this descriptor drops none.
+    ::close(fd);
+    if (probe.create)
+        return QStringLiteral("Program klasörüne yeni dosya yazılamıyor, veritabanının günlük dosyası yapılamaz: %1: %2")
+            .arg(folder, SystemReason::text(probe.create));
+    return {};
+}
+
+// Whether the open connection's file is the register: "" when it is, else what it is. A file
+// found under the name in place of the open one is taken only then.
+QString registerCheck(Connection &conn);
 } // namespace
 
 QString ProgramFolder()
@@ -182,16 +242,37 @@ void SetFirstPasswordSource(FirstPasswordSource source)
 
 bool OpenConnection()
 {
+    if (DbConnection && DbConnection->state() != Connection::adStateClosed)
+        return true;
+    const QString path = DatabasePath();
+    if (DbConnection) {
+        // After start-up a register is never made: only the file under the name is opened again.
+        try {
+            if (!fileAtName(path))
+                throw DbError(QStringLiteral("Veritabanı dosyası artık yolunda değil (taşınmış ya da silinmiş): %1. %2")
+                                  .arg(path, backupsAdvice()));
+            DbConnection->Open();
+            return true;
+        } catch (const DbError &e) {
+            Msg::critical(nullptr, QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ") + e.description());
+            return false;
+        }
+    }
     try {
         TakeSecretsFromEnvironment();
-        const QString path = DatabasePath();
         // What creations that were killed part-way left, before anything is opened; never a
         // file that another instance is building now.
-        if (!DbConnection || DbConnection->state() == Connection::adStateClosed)
-            TemporaryFiles::removeStale(ProgramFolder(), QRegularExpression::escape(DatabaseFileName), {JournalSuffix});
-        // Before any password is asked: the name may be taken by something that is no file.
-        if (!fileAtName(path)) {
-            folderTakesNewFile(ProgramFolder());
+        TemporaryFiles::removeStale(ProgramFolder(), QRegularExpression::escape(DatabaseFileName), {JournalSuffix});
+        // Before any password is asked: the name may be taken by something that is no file, and
+        // the folder may be one the register cannot live in.
+        const bool exists = fileAtName(path);
+        const FolderProbe probe = probeFolder(ProgramFolder());
+        if (!exists && probe.create)
+            throw DbError(QStringLiteral("Program klasöründe yeni dosya oluşturulamıyor, veritabanı dosyası yapılamaz: %1: %2")
+                              .arg(ProgramFolder(), SystemReason::text(probe.create)));
+        if (const QString refusal = folderRefusal(ProgramFolder(), probe); !refusal.isEmpty())
+            throw DbError(refusal);
+        if (!exists) {
             if (!CreateDatabase(g_firstPasswordSource ? g_firstPasswordSource
                                                       : FirstPasswordSource(&EnvironmentFirstPassword))) {
                 // No password, or the creation failed and said why: nothing to open.
@@ -201,12 +282,11 @@ bool OpenConnection()
             // What took the name while the file was made is opened in its place, if it can be.
             fileAtName(path);
         }
-        if (!DbConnection)
-            DbConnection = std::make_unique<Connection>();
-        if (DbConnection->state() != Connection::adStateClosed)
-            return true;
+        const QString readOnly = readOnlyReason(path, ProgramFolder(), probe);
+        DbConnection = std::make_unique<Connection>();
         DbConnection->ConnectionString = JetConnectionString(path);
         DbConnection->setDamageAdvice(&backupsAdvice);
+        DbConnection->setRegisterCheck(&registerCheck);
         DbConnection->Open();
         // Only a whole register is ever changed here; the engine has written nothing yet (not
         // even an empty file's first page, which a first write would make). A file that holds
@@ -219,12 +299,21 @@ bool OpenConnection()
                                          "başka bir programın dosyası: %1. %2")
                               .arg(path, backupsAdvice()));
         }
+        // A file that cannot be written is still looked at: an upgrade it needs finds its damage.
         if (tables == RegisterTables.size()) {
             UpgradeUserNameColumn(*DbConnection);
             UpgradeCollationOrder(*DbConnection);
         }
+        if (!readOnly.isEmpty()) {
+            // Told before the password; every write is then refused with the same reason.
+            DbConnection->refuseWrites(readOnly);
+            Msg::exclamation(nullptr, QStringLiteral("VERİTABANI YALNIZCA OKUNABİLİR; DEĞİŞİKLİKLER KAYDEDİLEMEZ: ")
+                                          + readOnly);
+        }
         return true;
     } catch (const DbError &e) {
+        // Nothing was opened: a later call is a start again.
+        DbConnection.reset();
         Msg::critical(nullptr, QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ") + e.description());
         Program::endNow();
         return false;
@@ -461,6 +550,16 @@ bool UpgradeCollationOrder(Connection &conn)
         conn.Execute(QStringLiteral("PRAGMA user_version = %1").arg(CollationOrderVersion));
     });
 }
+
+namespace {
+QString registerCheck(Connection &conn)
+{
+    if (registerTablesIn(conn) != RegisterTables.size())
+        return QStringLiteral("programın tablolarının hepsini içermiyor");
+    const QString damage = damageFound(conn);
+    return damage.isEmpty() ? QString() : QStringLiteral("dosya bozuk: ") + damage;
+}
+} // namespace
 
 Connection &Db()
 {

@@ -3,8 +3,11 @@
 #include "platform/EngineFiles.h"
 #include "platform/EngineFunctions.h"
 #include "platform/EngineReasons.h"
+#include "platform/FileIdentity.h"
+#include "platform/SystemReason.h"
 
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -104,7 +107,9 @@ void Connection::Open(bool create)
     // Every page is decrypted on read; a cache that holds the file keeps scans fast.
     sqlite3_exec(db, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
     RegisterEngineFunctions(db);
+    sqlite3_commit_hook(db, &Connection::commitHook, this);
     m_db = db;
+    m_path = path;
     static std::uint64_t opened = 0;
     m_openSerial = ++opened;
     m_columnTypesRead = false;
@@ -142,8 +147,10 @@ sqlite3_stmt *Connection::prepareStatement(const QString &jetSql, const DbParams
         throw DbError(QStringLiteral("Tek bir SQL ifadesi bekleniyordu"));
     }
     // A damaged file is only read: a write could spread the damage over what still reads.
-    if (damaged() && !sqlite3_stmt_readonly(stmt)) {
+    if ((damaged() || !m_refusal.isEmpty()) && !sqlite3_stmt_readonly(stmt)) {
         sqlite3_finalize(stmt);
+        if (!damaged())
+            throw DbError(QStringLiteral("Değişiklik kaydedilmedi: %1").arg(m_refusal));
         throw DbError(QStringLiteral("Değişiklik kaydedilmedi; veritabanı dosyası bozuk bulunduğu için ona artık "
                                      "yazılmıyor. %1")
                           .arg(m_damage),
@@ -158,59 +165,322 @@ sqlite3_stmt *Connection::prepareStatement(const QString &jetSql, const DbParams
     return stmt;
 }
 
-std::optional<int> Connection::run(const QString &jetSql, const DbParams &params)
+namespace {
+std::function<void()> &registerTakenObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+std::function<void()> g_commitSeamBefore, g_commitSeamAfter;
+
+bool beginsTransaction(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
+}
+
+bool endsTransaction(const QString &sql)
+{
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("END"), Qt::CaseInsensitive);
+}
+} // namespace
+
+void Connection::setRegisterTakenObserver(std::function<void()> observer)
+{
+    registerTakenObserver() = std::move(observer);
+}
+
+void Connection::setCommitSeam(std::function<void()> beforeCheck, std::function<void()> afterCheck)
+{
+    g_commitSeamBefore = std::move(beforeCheck);
+    g_commitSeamAfter = std::move(afterCheck);
+}
+
+void Connection::refuseWrites(const QString &reason)
+{
+    m_refusal = reason;
+}
+
+bool Connection::stillNamed() const
+{
+    return MainFileStillNamed(m_db);
+}
+
+// The engine checks the name only when a transaction opens its journal; a file put under the name
+// after that would take the change unseen. Here, at every commit, a name that no longer names the
+// open file turns the commit into a rollback.
+int Connection::commitHook(void *self)
+{
+    auto *conn = static_cast<Connection *>(self);
+    if (auto before = std::exchange(g_commitSeamBefore, {}))
+        before();
+    if (!conn->stillNamed()) {
+        conn->m_commitMoved = true;
+        return 1;
+    }
+    conn->m_commitPassed = true;
+    if (auto after = std::exchange(g_commitSeamAfter, {}))
+        after();
+    return 0;
+}
+
+Connection::Ran Connection::run(const QString &jetSql, const DbParams &params)
 {
     sqlite3_stmt *stmt = prepareStatement(jetSql, params);
+    m_commitMoved = m_commitPassed = false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    const int changed = sqlite3_changes(m_db);
+    Ran ran;
+    ran.changed = sqlite3_changes(m_db);
+    ran.committed = m_commitPassed;
     if (rc != SQLITE_DONE) {
-        const bool moved = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DBMOVED;
+        ran.moved = m_commitMoved || sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DBMOVED;
         const DbError error = failure(m_db, sqlite3_errcode(m_db));
         sqlite3_finalize(stmt);
-        if (moved)
-            return std::nullopt;
+        if (ran.moved)
+            return ran;
         throw error;
     }
     sqlite3_finalize(stmt);
     if (jetSql.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
         || jetSql.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
         m_columnTypesRead = false;
-    // Within a transaction, what it ran so far (from its BEGIN) is kept for a replay.
+    // Within a transaction, what it ran so far (from its BEGIN) is kept: a byte-for-byte copy put
+    // under the name takes it all.
     if (sqlite3_get_autocommit(m_db))
         m_transaction.clear();
     else
         m_transaction.emplace_back(jetSql, params);
+    return ran;
+}
+
+std::unique_ptr<Connection> Connection::openSuccessor(bool *same, QString *why)
+{
+    *same = false;
+    const QString advice = m_damageAdvice ? QStringLiteral(" ") + m_damageAdvice() : QString();
+    const auto unusable = [&](const QString &state) {
+        *why = QStringLiteral("Veritabanı dosyasının yerinde kullanılamayan bir dosya var: %1: %2. Program açık olan "
+                              "veritabanını okumayı sürdürüyor, o dosyaya yazmıyor.%3")
+                   .arg(m_path, state, advice);
+        return nullptr;
+    };
+    struct stat named {};
+    if (::stat(QFile::encodeName(m_path).constData(), &named) != 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            *why = QStringLiteral("Veritabanı dosyası artık yolunda değil (taşınmış ya da silinmiş): %1. Program açık "
+                                  "olan veritabanını okumayı sürdürüyor; dosya yerine konunca değişiklikler yeniden "
+                                  "kaydedilebilir.%2")
+                       .arg(m_path, advice);
+            return nullptr;
+        }
+        return unusable(SystemReason::text(error));
+    }
+    if (!S_ISREG(named.st_mode))
+        return unusable(S_ISDIR(named.st_mode) ? QStringLiteral("bir klasör") : QStringLiteral("sıradan bir dosya değil"));
+    if (named.st_size == 0)
+        return unusable(QStringLiteral("boş bir dosya (0 bayt)"));
+
+    auto next = std::make_unique<Connection>();
+    next->ConnectionString = ConnectionString;
+    next->m_damageAdvice = m_damageAdvice;
+    next->m_registerCheck = m_registerCheck;
+    try {
+        next->Open();
+    } catch (const DbError &e) {
+        return unusable(e.description());
+    }
+    // Held for writing while the two are compared, so that a change made on it is made on the
+    // very bytes compared.
+    ClearFileFailure();
+    int rc = sqlite3_exec(next->m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(next->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = DescribeEngineFailure(next->m_db, rc, m_path);
+        *why = QStringLiteral("Veritabanı dosyası program açıkken değiştirildi ve yenisine şimdi yazılamıyor: %1")
+                   .arg(reason);
+        return nullptr;
+    }
+    *same = FileIdentity::sameBytes(MainFileDescriptor(m_db), MainFileDescriptor(next->m_db));
+    if (*same)
+        return next;
+    sqlite3_exec(next->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_registerCheck) {
+        QString found;
+        try {
+            found = m_registerCheck(*next);
+        } catch (const DbError &e) {
+            found = e.description();
+        }
+        if (!found.isEmpty())
+            return unusable(found);
+    }
+    return next;
+}
+
+void Connection::adopt(Connection &successor)
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = std::exchange(successor.m_db, nullptr);
+    sqlite3_commit_hook(m_db, &Connection::commitHook, this);
+    m_openSerial = successor.m_openSerial;
+    m_columnTypesRead = false;
+    m_transaction.clear();
+    // What was latched belonged to the file left.
+    m_damage.clear();
+    m_refusal.clear();
+}
+
+namespace {
+QString changedElsewhereText(const QString &path)
+{
+    return QStringLiteral("Veritabanı dosyası bu program açıkken başka bir programca değiştirildi: %1. Bu değişiklik "
+                          "kaydedilmedi. Liste, veritabanının şu anki hâlini gösteriyor.")
+        .arg(path);
+}
+} // namespace
+
+Connection::NameCheck Connection::takeRegisterUnderName(QString *why)
+{
+    if (!m_db || stillNamed())
+        return NameCheck::Same;
+    bool same = false;
+    QString found;
+    std::unique_ptr<Connection> next = openSuccessor(&same, &found);
+    if (!next) {
+        if (why)
+            *why = found;
+        return NameCheck::Kept;
+    }
+    if (same)
+        sqlite3_exec(next->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    adopt(*next);
+    if (!same) {
+        if (why)
+            *why = changedElsewhereText(m_path);
+        if (const auto &observer = registerTakenObserver())
+            observer();
+    }
+    return NameCheck::Taken;
+}
+
+int Connection::redoUnderName(const std::vector<std::pair<QString, DbParams>> &statements)
+{
+    bool same = false;
+    QString why;
+    std::unique_ptr<Connection> next = openSuccessor(&same, &why);
+    if (!next)
+        throw DbError(QStringLiteral("Değişiklik kaydedilmedi. ") + why);
+    adopt(*next);
+    if (!same) {
+        if (const auto &observer = registerTakenObserver())
+            observer();
+        throw DbError(changedElsewhereText(m_path));
+    }
+    // The copy is held for writing (BEGIN IMMEDIATE) since it was compared: the change is made
+    // on it once, within that hold.
+    const bool explicitTransaction = beginsTransaction(statements.front().first);
+    const bool ends = endsTransaction(statements.back().first);
+    const size_t first = explicitTransaction ? 1 : 0, last = statements.size() - (ends ? 1 : 0);
+    const QString again = QStringLiteral("Değişiklik kaydedilmedi: veritabanı dosyası kaydedilirken yeniden "
+                                         "değiştirildi: %1")
+                              .arg(m_path);
+    int changed = 0;
+    try {
+        if (explicitTransaction)
+            m_transaction.emplace_back(QStringLiteral("BEGIN"), DbParams{});
+        for (size_t i = first; i < last; ++i) {
+            const Ran ran = run(statements[i].first, statements[i].second);
+            if (ran.moved)
+                throw DbError(again);
+            changed = ran.changed;
+        }
+        if (!explicitTransaction || ends) {
+            const Ran ran = run(QStringLiteral("COMMIT"), {});
+            if (ran.moved)
+                throw DbError(again);
+            if (ran.committed && !stillNamed())
+                throw DbError(again);
+        }
+    } catch (const DbError &) {
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_transaction.clear();
+        throw;
+    }
     return changed;
 }
 
 int Connection::Execute(const QString &jetSql, const DbParams &params)
 {
-    if (const std::optional<int> changed = run(jetSql, params))
-        return *changed;
-    // The engine refuses every write to a file whose name now holds another: the file under the
-    // name is the register. Its transaction, which wrote nothing to it, runs again there.
-    const QString movedText = QStringLiteral("Veritabanı dosyası program açıkken taşındı ya da değiştirildi ve "
-                                             "yeniden açılamadı: ");
-    const auto transaction = std::exchange(m_transaction, {});
-    Close();
-    std::optional<int> changed;
-    try {
-        Open();
-        for (const auto &[sql, values] : transaction)
-            if (!run(sql, values))
-                throw failure(m_db, SQLITE_READONLY_DBMOVED);
-        changed = run(jetSql, params);
-        if (!changed)
-            throw failure(m_db, SQLITE_READONLY_DBMOVED);
-    } catch (const DbError &e) {
-        if (m_db && !sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_transaction.clear();
-        throw DbError(movedText + e.description(), e.busy(), e.damaged());
+    const Ran ran = run(jetSql, params);
+    if (!ran.moved) {
+        if (ran.committed && !stillNamed()) {
+            // Moved between the commit's check and its end: the change went into the open file.
+            // A copy of that file put under the name holds it too; anything else may not.
+            QString found;
+            bool same = false;
+            std::unique_ptr<Connection> next = openSuccessor(&same, &found);
+            if (next) {
+                if (same)
+                    sqlite3_exec(next->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                adopt(*next);
+                if (same)
+                    return ran.changed;
+                if (const auto &observer = registerTakenObserver())
+                    observer();
+                found = QStringLiteral("Liste, veritabanının şu anki hâlini gösteriyor.");
+            }
+            throw DbError(QStringLiteral("Veritabanı dosyası değişiklik kaydedilirken başka bir programca değiştirildi "
+                                         "ya da taşındı; değişiklik şu yoldaki veritabanında olmayabilir: %1. %2")
+                              .arg(m_path, found));
+        }
+        return ran.changed;
     }
-    return *changed;
+    // Nothing of the transaction is in any file: the name names another file than the open one.
+    auto statements = std::exchange(m_transaction, {});
+    statements.emplace_back(jetSql, params);
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return redoUnderName(statements);
+}
+
+QString Connection::withFileHeld(const std::function<QString(int fd)> &use)
+{
+    if (!m_db)
+        return QStringLiteral("Veritabanı bağlantısı açık değil");
+    const int fd = MainFileDescriptor(m_db);
+    if (fd < 0)
+        return QStringLiteral("Veritabanı dosyasına ulaşılamıyor");
+    // A read transaction first: what a writer that died left half-done is rolled back, and a
+    // writer at work is waited for.
+    if (!sqlite3_get_autocommit(m_db))
+        return use(fd);
+    ClearFileFailure();
+    int rc = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const QString result = use(fd);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return result;
+    }
+    const int primary = sqlite3_errcode(m_db) & 0xFF;
+    const QString reason = DescribeEngineFailure(m_db, rc, m_path);
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A file whose first page does not read is still held as a reader holds it, and kept as it is.
+    if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+        return reason;
+    rc = LockMainFileShared(m_db, true);
+    if (rc != SQLITE_OK)
+        return DescribeEngineFailure(nullptr, rc, m_path);
+    const QString result = use(fd);
+    LockMainFileShared(m_db, false);
+    return result;
 }
 
 void Connection::BeginTrans() { Execute(QStringLiteral("BEGIN")); }

@@ -35,9 +35,15 @@ public:
     void Open(bool create = false);
     State state() const { return m_db ? adStateOpen : adStateClosed; }
     // Runs a statement that returns no rows; returns the number of rows it changed.
-    // A file that was moved or replaced under the open connection (a sync tool, a cloud mount
-    // that renumbers a new file) refuses every write: the connection is then opened again on the
-    // file under the name and the write, with what its transaction ran before it, runs again once.
+    // The register is the file this connection opened, and a change goes only into the file that
+    // its name names at that moment: before every commit (a lone write's too) and again after it,
+    // the name is checked to still name the open file. Where it does not (a sync tool put another
+    // file there, the file was moved away or deleted), the change is made on the file under the
+    // name only when that file holds byte for byte what this one holds, and then once; else it is
+    // not made, DbError says why, and a register under the name is taken as this connection's
+    // (the observer set by setRegisterTakenObserver is told). What is under the name is never
+    // taken when it is no register (nothing, an empty, damaged or foreign file): the connection
+    // keeps its open file, whose reads go on, and refuses writes.
     int Execute(const QString &jetSql, const DbParams &params = {});
     void BeginTrans();
     void CommitTrans();
@@ -45,11 +51,33 @@ public:
     // Stays possible whatever the engine reported.
     void Close();
 
-    // What every message that says the file is damaged ends with (where its backups are); none
-    // when unset. Once the engine has reported damage, no statement that would write runs on this
-    // connection again: each is refused with that damage's message.
+    // What every message that says the file is damaged, or no longer under its name, ends with
+    // (where its backups are); none when unset. Once the engine has reported damage, no statement
+    // that would write runs on this connection again: each is refused with that damage's message.
     void setDamageAdvice(std::function<QString()> advice) { m_damageAdvice = std::move(advice); }
     bool damaged() const { return !m_damage.isEmpty(); }
+    // Refuses every later write with `reason` (a file the user may only read); reads go on.
+    void refuseWrites(const QString &reason);
+    // Whether a file is the register: "" when it is, else what it is (a file that lacks the
+    // register's tables, one that does not read whole). Asked of a file found under the name in
+    // place of the open one before it is taken; unset, any file that opens with the key is.
+    using RegisterCheck = std::function<QString(Connection &candidate)>;
+    void setRegisterCheck(RegisterCheck check) { m_registerCheck = std::move(check); }
+    // Told each time another file under the name was taken as the register (its rows may differ
+    // from what windows show).
+    static void setRegisterTakenObserver(std::function<void()> observer);
+
+    // What became of the name at a look: it still names the open file; another file under it was
+    // taken as the register; nothing usable is there, and the open file is kept.
+    enum class NameCheck { Same, Taken, Kept };
+    // Looks at the name now, taking the file there as Execute does (byte for byte the
+    // same: taken; another register: taken; none: kept). `why` gets what was found when not Same.
+    NameCheck takeRegisterUnderName(QString *why = nullptr);
+    // Runs `use` with the descriptor of the open file (read it with pread: its offset is the
+    // engine's) while the file's shared lock is held, so that it reads a committed state: through
+    // a read transaction, or, where the file reads as damaged, through its file layer directly.
+    // Returns what `use` returned, or why the lock could not be had.
+    QString withFileHeld(const std::function<QString(int fd)> &use);
 
     sqlite3 *handle() const { return m_db; }
     // Changes whenever the file's data or schema changed since it was last taken, through this
@@ -65,20 +93,52 @@ public:
     // Keys that a connection text holds.
     static QString connectionValue(const QString &connectionString, const QString &key);
 
+    // Runs inside the engine's commit, before the name is checked: tests replace the file there,
+    // as a sync tool might in that instant. `afterCheck` runs once the check has passed.
+    static void setCommitSeam(std::function<void()> beforeCheck, std::function<void()> afterCheck = {});
+
 private:
     friend class Recordset;
     // The engine's failure `rc` on this connection, described; damage is latched.
     DbError failure(sqlite3 *db, int rc, const QString &file = {});
-    // The statement, prepared and bound, unless it would write to a file found damaged.
+    // The statement, prepared and bound, unless it would write to a file whose writes are refused.
     sqlite3_stmt *prepareStatement(const QString &jetSql, const DbParams &params);
-    // Runs a statement; none (nullopt) when the engine refused it for the file's having moved.
-    std::optional<int> run(const QString &jetSql, const DbParams &params);
+    // What running a statement came to.
+    struct Ran {
+        int changed = 0;
+        // The engine refused it, or its commit, for the name's naming another file: nothing of
+        // its transaction is in any file, and the transaction is over.
+        bool moved = false;
+        // A commit passed its check in it.
+        bool committed = false;
+    };
+    Ran run(const QString &jetSql, const DbParams &params);
+    // Whether the name still names the open file.
+    bool stillNamed() const;
+    // The change `statements` (a transaction's, its BEGIN first, or a lone write) that was not
+    // made on the open file because the name names another one: made on that one only if it is
+    // byte for byte the open file, and then once; else refused. Returns the rows the last
+    // statement changed, or throws DbError.
+    int redoUnderName(const std::vector<std::pair<QString, DbParams>> &statements);
+    // The file under the name, opened and checked as the register: its connection, or none
+    // with why in `why`. `same` says whether it holds byte for byte what the open file holds
+    // (then it is held for writing, in an open transaction).
+    std::unique_ptr<Connection> openSuccessor(bool *same, QString *why);
+    // Takes `successor` as this connection's file, closing the open one.
+    void adopt(Connection &successor);
+    static int commitHook(void *self);
 
     sqlite3 *m_db = nullptr;
+    QString m_path;
     std::function<QString()> m_damageAdvice;
+    RegisterCheck m_registerCheck;
     QString m_damage;
-    // The statements the open transaction ran, its BEGIN first: replayed on the file that
-    // replaced a moved one.
+    QString m_refusal;
+    // Set by the commit hook for the statement running.
+    bool m_commitMoved = false;
+    bool m_commitPassed = false;
+    // The statements the open transaction ran, its BEGIN first: made again on a byte-for-byte
+    // copy put under the name.
     std::vector<std::pair<QString, DbParams>> m_transaction;
     std::vector<std::pair<QString, QString>> m_columnTypes;
     bool m_columnTypesRead = false;

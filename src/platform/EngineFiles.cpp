@@ -223,3 +223,37 @@ FileFailure NotedFileFailure()
 {
     return t_fileFailure;
 }
+
+namespace {
+// The main file of a connection as this layer opened it; null when it is not one of its.
+NotingFile *mainFile(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || file->pMethods != &notingMethods)
+        return nullptr;
+    return noting(file);
+}
+} // namespace
+
+int MainFileDescriptor(sqlite3 *db)
+{
+    const NotingFile *f = mainFile(db);
+    return f ? f->fd : -1;
+}
+
+bool MainFileStillNamed(sqlite3 *db)
+{
+    const NotingFile *f = mainFile(db);
+    return f && f->fd >= 0 && f->path && FileIdentity::stillNamed(f->fd, f->path, FileIdentity::Links::Follow);
+}
+
+int LockMainFileShared(sqlite3 *db, bool lock)
+{
+    NotingFile *f = mainFile(db);
+    if (!f)
+        return SQLITE_MISUSE;
+    ClearFileFailure();
+    sqlite3_file *file = &f->base;
+    return lock ? file->pMethods->xLock(file, SQLITE_LOCK_SHARED) : file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+}

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+struct sqlite3;
+
 struct FileFailure {
     bool set = false;
     int error = 0;
@@ -21,3 +23,12 @@ const char *NotingVfsName();
 void ClearFileFailure();
 // The first failure noted on this thread since it was last cleared.
 FileFailure NotedFileFailure();
+
+// The descriptor of a connection's main file as this layer opened it, -1 when there is none.
+int MainFileDescriptor(sqlite3 *db);
+// Whether the name a connection opened its main file by still names that file.
+bool MainFileStillNamed(sqlite3 *db);
+// Takes (or, with lock false, gives up) the shared lock of a connection's main file through its
+// file layer, as a read transaction would: for a file whose first page does not read. The
+// engine's result code.
+int LockMainFileShared(sqlite3 *db, bool lock);

@@ -12,4 +12,8 @@ enum class Links { Follow, NoFollow };
 // file under the name, a descriptor not open).
 bool stillNamed(int fd, const char *path, Links links);
 
+// Whether the files open at `a` and `b` hold the same bytes, read at their offsets without moving
+// them (a file's descriptor may be another reader's).
+bool sameBytes(int a, int b);
+
 } // namespace FileIdentity
