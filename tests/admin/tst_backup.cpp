@@ -659,16 +659,32 @@ private slots:
 
     // A register found damaged in the run is never written again, but the exit backup is still
     // made, the file as it is, under a new name of its own: an earlier backup keeps its name.
+    // So is one whose first page no longer reads.
+    void damagedRegisterStillBackedUp_data()
+    {
+        QTest::addColumn<bool>("firstPage");
+        QTest::newRow("a table's page") << false;
+        QTest::newRow("the first page") << true;
+    }
     void damagedRegisterStillBackedUp()
     {
+        QFETCH(bool, firstPage);
         TestDatabase db;
         addCheques(db, {QStringLiteral("B-1")});
         Yedekleme::BackupDatabase(db.folder());
         const QByteArray earlier = readFile(homeFolder() + ExitFile);
         QVERIFY(!earlier.isEmpty());
         QVERIFY(Module1::OpenConnection());
-        QVERIFY(db.damageTable(QStringLiteral("Cekler")));
-        QVERIFY(Module1::OpenConnection());
+        if (firstPage) {
+            Recordset size(QStringLiteral("PRAGMA page_size"), *Module1::DbConnection);
+            const qint64 pageSize = size.field(0).toLong();
+            size.Close();
+            // Where the engine looks for changes by others: the next read reads the page again.
+            QVERIFY(damagePage(Module1::DatabasePath(), 1, pageSize, 24));
+        } else {
+            QVERIFY(db.damageTable(QStringLiteral("Cekler")));
+            QVERIFY(Module1::OpenConnection());
+        }
         QVERIFY_THROWS_EXCEPTION(DbError, Recordset(QStringLiteral("SELECT CekNo FROM Cekler"), *Module1::DbConnection));
         QVERIFY(Module1::DbConnection->damaged());
         const QByteArray damaged = readFile(Module1::DatabasePath());
@@ -680,6 +696,52 @@ private slots:
         QCOMPARE(readFile(homeFolder() + ExitFile), earlier);
         QCOMPARE(readFile(homeFolder() + QStringLiteral("Malvoran_Yedek_20250305_140709_2.mdb")), damaged);
         QCOMPARE(readFile(Module1::DatabasePath()), damaged);
+    }
+
+    // The backup copies the very file whose lock it holds: the register under the name when it is
+    // one (another version a sync tool put there is the register then), else the file the program
+    // has open, read through its descriptor, so that after a move, a deletion or a bad file under
+    // the name the last good register is still saved, never an empty or torn copy.
+    void backupOfTheRegisterTheProgramHolds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("fromName");  // the backup is what the name holds; else the open file
+        QTest::newRow("another version under the name") << QStringLiteral("other") << true;
+        QTest::newRow("moved away") << QStringLiteral("moved") << false;
+        QTest::newRow("deleted") << QStringLiteral("deleted") << false;
+        QTest::newRow("empty file under the name") << QStringLiteral("empty") << false;
+        QTest::newRow("first page damaged under the name") << QStringLiteral("page1") << false;
+    }
+    void backupOfTheRegisterTheProgramHolds()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, fromName);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("BİR"), QStringLiteral("İKİ")});
+        const QString path = Module1::DatabasePath();
+        const QByteArray open = readFile(path);
+        QByteArray under;
+        if (change == QLatin1String("other"))
+            under = otherVersion(path);
+        else if (change == QLatin1String("page1"))
+            under = QByteArray(open).replace(100, 64, QByteArray(64, '\x5a'));
+        if (change == QLatin1String("moved"))
+            QVERIFY(QFile::rename(path, db.folder() + QStringLiteral("/baska-yer.mdb")));
+        else if (change == QLatin1String("deleted"))
+            QVERIFY(QFile::remove(path));
+        else
+            QVERIFY(putUnderName(path, under));
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});
+        const QByteArray backup = readFile(homeFolder() + ExitFile);
+        QCOMPARE(backup, fromName ? under : open);
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile),
+                 fromName ? (QStringList{"BİR", "ÖTEKİ"}) : (QStringList{"BİR", "İKİ"}));
+        if (change != QLatin1String("moved") && change != QLatin1String("deleted"))
+            QCOMPARE(readFile(path), under);
     }
 
     // A log that cannot be written is passed over; the caller goes on all the same.

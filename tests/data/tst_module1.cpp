@@ -105,6 +105,61 @@ static qint64 numberIn(Connection &conn, const QString &sql)
     return rs.field(0).toLong();
 }
 
+// The cheque numbers of a register, in the order of their IDs.
+static QStringList chequeNumbers(Connection &conn)
+{
+    QStringList numbers;
+    for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY ID"), conn); !rs.isEOF(); rs.MoveNext())
+        numbers << rs.field(0).toText();
+    return numbers;
+}
+
+// The fixture's register with the cheques "BİR" and "İKİ"; its path.
+static QString twoChequeRegister(TestDatabase &fx)
+{
+    for (const char *number : {"BİR", "İKİ"}) {
+        TestDatabase::Cheque c;
+        c.number = QString::fromUtf8(number);
+        fx.addCheque(c);
+    }
+    return Module1::DatabasePath();
+}
+
+// A register made with another key.
+static QByteArray otherKeyRegister(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/baska-anahtar.mdb");
+    {
+        Connection other;
+        other.ConnectionString = QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=baska").arg(path);
+        other.Open(true);
+        other.Execute(QStringLiteral("CREATE TABLE Cekler (ID INTEGER PRIMARY KEY, CekNo TEXT)"));
+    }
+    const QByteArray bytes = readFile(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+// Runs writes as the windows do ("BEGIN" and "COMMIT" as the transaction's calls); "" when all
+// were made, else why not (the transaction then rolled back).
+static QString runWrites(Connection &conn, const QStringList &writes)
+{
+    try {
+        for (const QString &sql : writes) {
+            if (sql == QLatin1String("BEGIN"))
+                conn.BeginTrans();
+            else if (sql == QLatin1String("COMMIT"))
+                conn.CommitTrans();
+            else
+                conn.Execute(sql);
+        }
+    } catch (const DbError &e) {
+        conn.RollbackTrans();
+        return e.description();
+    }
+    return {};
+}
+
 class TestModule1 : public QObject {
     Q_OBJECT
     int ended = 0;
@@ -1186,62 +1241,245 @@ private slots:
     }
 
 
-    // A register replaced under the running program (a sync tool, a cloud mount that gives the
-    // new file another number) takes the next cheque, alone or in a transaction, in the file
-    // under its name; a name left empty is told.
-    void registerReplacedUnderTheProgramTakesTheCheque_data()
+    // A change goes into the file under the register's name only where that file holds byte for
+    // byte what the program had open (a copy put in its place): there it is made once. Another
+    // version put there (a sync tool bringing another computer's copy) is never changed by a change
+    // made against the old one: the change is refused, saying so, the file stays byte for byte as
+    // it came, and it becomes the program's register, which the windows are told to list again.
+    void changeMadeOnlyOnTheFileItWasMadeAgainst_data()
     {
-        QTest::addColumn<bool>("replaced");  // else moved away, nothing at the name
-        QTest::addColumn<bool>("inTransaction");
-        QTest::newRow("replaced, alone") << true << false;
-        QTest::newRow("replaced, in a transaction") << true << true;
-        QTest::newRow("moved away") << false << false;
+        QTest::addColumn<bool>("identical");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QStringList>("numbers");  // Cekler's after the change, when it is made
+        QTest::addColumn<qint64>("archived");
+        const QStringList cheque{QStringLiteral("INSERT INTO Cekler (CekNo) VALUES ('YENİ')")};
+        const QStringList deletion{QStringLiteral("BEGIN"),
+                                   QStringLiteral("INSERT INTO SilinenCekler (OrijinalID, CekNo) SELECT ID, CekNo FROM "
+                                                  "Cekler WHERE ID = 2"),
+                                   QStringLiteral("DELETE FROM Cekler WHERE ID = 2"), QStringLiteral("COMMIT")};
+        QTest::newRow("copy, cheque") << true << cheque << QStringList{"BİR", "İKİ", "YENİ"} << qint64(0);
+        QTest::newRow("copy, deletion") << true << deletion << QStringList{"BİR"} << qint64(1);
+        QTest::newRow("other version, edit")
+            << false << QStringList{QStringLiteral("UPDATE Cekler SET CekNo = 'DÜZELTİLDİ', Tutar = 5 WHERE ID = 2")}
+            << QStringList() << qint64(0);
+        QTest::newRow("other version, deletion") << false << deletion << QStringList() << qint64(0);
     }
-    void registerReplacedUnderTheProgramTakesTheCheque()
+    void changeMadeOnlyOnTheFileItWasMadeAgainst()
     {
-        QFETCH(bool, replaced);
-        QFETCH(bool, inTransaction);
+        QFETCH(bool, identical);
+        QFETCH(QStringList, writes);
+        QFETCH(QStringList, numbers);
+        QFETCH(qint64, archived);
         TestDatabase fx;
-        TestDatabase::Cheque first;
-        first.number = QStringLiteral("İLK");
-        fx.addCheque(first);
-        const QString path = Module1::DatabasePath();
-        const QString aside = path + QStringLiteral(".kopya");
-        if (replaced) {
-            QVERIFY(writeFile(aside, readFile(path)));
-            QCOMPARE(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
-        } else {
-            QVERIFY(QFile::rename(path, aside));
-        }
+        const QString path = twoChequeRegister(fx);
+        const QByteArray under = identical ? readFile(path) : otherVersion(path);
+        QVERIFY(putUnderName(path, under));
+        int told = 0;
+        Connection::setRegisterTakenObserver([&told] { ++told; });
+        const auto observerEnd = qScopeGuard([] { Connection::setRegisterTakenObserver({}); });
 
-        TestDatabase::Cheque next;
-        next.number = QStringLiteral("SONRAKİ");
-        try {
-            if (inTransaction)
-                fx.db().BeginTrans();
-            fx.addCheque(next);
-            if (inTransaction) {
-                fx.addFirm(QStringLiteral("Yeni Firma"));
-                fx.db().CommitTrans();
-            }
-            QVERIFY(replaced);
-        } catch (const DbError &e) {
-            QVERIFY2(!replaced, qPrintable(e.description()));
-            QVERIFY2(e.description().startsWith(QStringLiteral("Veritabanı dosyası program açıkken taşındı ya da "
-                                                               "değiştirildi ve yeniden açılamadı: ")),
-                     qPrintable(e.description()));
+        const QString refused = runWrites(fx.db(), writes);
+        if (!identical) {
+            QVERIFY2(refused.contains(QStringLiteral("başka bir programca değiştirildi")), qPrintable(refused));
+            QVERIFY2(refused.contains(QStringLiteral("kaydedilmedi")), qPrintable(refused));
+            QVERIFY2(refused.contains(path), qPrintable(refused));
+            QCOMPARE(readFile(path), under);
+            QCOMPARE(told, 1);
+            // The program now lists the file under the name.
+            QCOMPARE(chequeNumbers(fx.db()), (QStringList{"BİR", "ÖTEKİ"}));
             return;
         }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        QCOMPARE(told, 0);
+        // The program writes on in the file under the name.
+        fx.addFirm(QStringLiteral("Sonra"));
         Module1::DbConnection.reset();
         Connection fresh;
         fresh.ConnectionString = Module1::JetConnectionString(path);
         fresh.Open();
-        QStringList numbers;
-        for (Recordset rs(QStringLiteral("SELECT CekNo FROM Cekler ORDER BY ID"), fresh); !rs.isEOF(); rs.MoveNext())
-            numbers << rs.field(0).toText();
-        QCOMPARE(numbers, (QStringList{QStringLiteral("İLK"), QStringLiteral("SONRAKİ")}));
-        QCOMPARE(numberIn(fresh, QStringLiteral("SELECT count(*) FROM Firmalar WHERE Adi = 'Yeni Firma'")),
-                 inTransaction ? 1 : 0);
+        QCOMPARE(chequeNumbers(fresh), numbers);
+        QCOMPARE(numberIn(fresh, QStringLiteral("SELECT count(*) FROM SilinenCekler")), archived);
+        QCOMPARE(numberIn(fresh, QStringLiteral("SELECT count(*) FROM Firmalar WHERE Adi = 'Sonra'")), 1);
+    }
+
+    // A file put under the name after the engine's own look (it looks once, when a change opens
+    // its journal) is seen at the commit: before the check, the change is made once on a copy of
+    // what the program had open and refused on another version; after the check has passed, the
+    // change went into the open file, and the user is told that it may not be in the register under
+    // the name, never that it was saved.
+    void replacementAtTheCommitIsSeen_data()
+    {
+        QTest::addColumn<bool>("afterCheck");
+        QTest::addColumn<bool>("identical");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("copy, lone write") << false << true << false;
+        QTest::newRow("copy, transaction") << false << true << true;
+        QTest::newRow("other version, lone write") << false << false << false;
+        QTest::newRow("other version, transaction") << false << false << true;
+        QTest::newRow("other version after the check") << true << false << false;
+    }
+    void replacementAtTheCommitIsSeen()
+    {
+        QFETCH(bool, afterCheck);
+        QFETCH(bool, identical);
+        QFETCH(bool, inTransaction);
+        TestDatabase fx;
+        const QString path = twoChequeRegister(fx);
+        const QByteArray other = identical ? QByteArray() : otherVersion(path);
+        QByteArray under;
+        const auto replace = [&] {
+            under = identical ? readFile(path) : other;
+            QVERIFY(putUnderName(path, under));
+        };
+        Connection::setCommitSeam(afterCheck ? std::function<void()>() : replace,
+                                  afterCheck ? replace : std::function<void()>());
+        const auto seamEnd = qScopeGuard([] { Connection::setCommitSeam({}); });
+        QStringList writes{QStringLiteral("INSERT INTO Cekler (CekNo) VALUES ('YENİ')")};
+        if (inTransaction)
+            writes = QStringList{QStringLiteral("BEGIN")} + writes
+                + QStringList{QStringLiteral("INSERT INTO Firmalar (Adi) VALUES ('Yeni Firma')"), QStringLiteral("COMMIT")};
+
+        const QString refused = runWrites(fx.db(), writes);
+        QVERIFY(!under.isEmpty());  // the seam ran
+        if (identical) {
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
+            Module1::DbConnection.reset();
+            Connection fresh;
+            fresh.ConnectionString = Module1::JetConnectionString(path);
+            fresh.Open();
+            QCOMPARE(chequeNumbers(fresh), (QStringList{"BİR", "İKİ", "YENİ"}));
+            QCOMPARE(numberIn(fresh, QStringLiteral("SELECT count(*) FROM Firmalar WHERE Adi = 'Yeni Firma'")),
+                     inTransaction ? 1 : 0);
+            return;
+        }
+        QVERIFY2(!refused.isEmpty(), "a change that is not under the name was reported saved");
+        QVERIFY2(refused.contains(path), qPrintable(refused));
+        if (afterCheck)
+            QVERIFY2(refused.contains(QStringLiteral("olmayabilir")), qPrintable(refused));
+        else
+            QVERIFY2(refused.contains(QStringLiteral("kaydedilmedi")), qPrintable(refused));
+        QCOMPARE(readFile(path), under);
+        QCOMPARE(chequeNumbers(fx.db()), (QStringList{"BİR", "ÖTEKİ"}));
+    }
+
+    // A register moved away or deleted under the running program is never made again: writes are
+    // refused, saying it is no longer at its path and where the backups are; the program reads on
+    // from the file it has open, and an opening asked for meanwhile makes nothing and ends nothing.
+    // Put back, the same file takes the next change.
+    void registerLeavingItsNameIsNeverMadeAgain_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("moved away") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void registerLeavingItsNameIsNeverMadeAgain()
+    {
+        QFETCH(bool, deleted);
+        TestDatabase fx;
+        const QString path = twoChequeRegister(fx);
+        const QString aside = fx.folder() + QStringLiteral("/baska-yer.mdb");
+        QVERIFY(deleted ? QFile::remove(path) : QFile::rename(path, aside));
+        FakeMessages boxes;
+        for (const QString &write : {QStringLiteral("INSERT INTO Cekler (CekNo) VALUES ('YENİ')"),
+                                     QStringLiteral("INSERT INTO Bankalar (Adi) VALUES ('Yeni Banka')")}) {
+            const QString refused = runWrites(Module1::Db(), {write});
+            QVERIFY2(refused.contains(QStringLiteral("artık yolunda değil")), qPrintable(refused));
+            QVERIFY2(refused.contains(path), qPrintable(refused));
+            QVERIFY2(refused.contains(QStringLiteral("Son yedekler şu klasörde: ")), qPrintable(refused));
+        }
+        QVERIFY(Module1::OpenConnection());
+        QCOMPARE(chequeNumbers(Module1::Db()), (QStringList{"BİR", "İKİ"}));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(ended, 0);
+        QVERIFY(boxes.boxes.isEmpty());
+        if (deleted)
+            return;
+        QVERIFY(QFile::rename(aside, path));
+        QCOMPARE(runWrites(Module1::Db(), {QStringLiteral("INSERT INTO Cekler (CekNo) VALUES ('YENİ')")}), QString());
+        Module1::DbConnection.reset();
+        Connection fresh;
+        fresh.ConnectionString = Module1::JetConnectionString(path);
+        fresh.Open();
+        QCOMPARE(chequeNumbers(fresh), (QStringList{"BİR", "İKİ", "YENİ"}));
+    }
+
+    // A file under the name that is no register (damaged at its first page, cut short, of
+    // another key, empty) is never taken and never written: writes are refused naming it, what it
+    // is and where the backups are; the program reads on from the file it has open and never ends.
+    void badFileUnderTheNameIsNeverTaken_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged at its first page") << QStringLiteral("page1");
+        QTest::newRow("cut to half") << QStringLiteral("half");
+        QTest::newRow("another key") << QStringLiteral("key");
+        QTest::newRow("empty") << QStringLiteral("empty");
+    }
+    void badFileUnderTheNameIsNeverTaken()
+    {
+        QFETCH(QString, kind);
+        TestDatabase fx;
+        const QString path = twoChequeRegister(fx);
+        QByteArray bad = readFile(path);
+        if (kind == QLatin1String("page1"))
+            bad.replace(100, 64, QByteArray(64, '\x5a'));
+        else if (kind == QLatin1String("half"))
+            bad.truncate(bad.size() / 2);
+        else if (kind == QLatin1String("empty"))
+            bad.clear();
+        else
+            bad = otherKeyRegister(fx.folder());
+        QVERIFY(putUnderName(path, bad));
+        FakeMessages boxes;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString refused = runWrites(Module1::Db(), {QStringLiteral("INSERT INTO Cekler (CekNo) VALUES ('YENİ')")});
+            QVERIFY2(refused.contains(QStringLiteral("kullanılamayan bir dosya")), qPrintable(refused));
+            QVERIFY2(refused.contains(path), qPrintable(refused));
+            QVERIFY2(refused.contains(QStringLiteral("Son yedekler şu klasörde: ")), qPrintable(refused));
+            QCOMPARE(chequeNumbers(Module1::Db()), (QStringList{"BİR", "İKİ"}));
+            QVERIFY(Module1::OpenConnection());
+        }
+        QCOMPARE(readFile(path), bad);
+        QCOMPARE(ended, 0);
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    // A register the user can only read (the file's mode, or a folder that refuses the journal
+    // every change makes beside it) is told before the password, with the file or folder and the
+    // reason; every write is then refused with that reason, and the file stays as it was.
+    void readOnlyRegisterToldBeforeThePassword_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file of mode 0444") << false;
+        QTest::newRow("folder of mode 0555") << true;
+    }
+    void readOnlyRegisterToldBeforeThePassword()
+    {
+        QFETCH(bool, folder);
+        TestDatabase fx;
+        const QString path = twoChequeRegister(fx);
+        Module1::DbConnection.reset();
+        const QByteArray before = readFile(path);
+        const QByteArray closed = QFile::encodeName(folder ? fx.folder() : path);
+        QVERIFY(::chmod(closed.constData(), folder ? 0555 : 0444) == 0);
+        const auto reopen = qScopeGuard([&] { ::chmod(closed.constData(), folder ? 0700 : 0644); });
+        FakeMessages boxes;
+        QString refused;
+        {
+            const PermissionsHeld asUser;
+            QVERIFY(Module1::OpenConnection());
+            refused = runWrites(Module1::Db(), {QStringLiteral("INSERT INTO Cekler (CekNo) VALUES ('YENİ')")});
+            QCOMPARE(chequeNumbers(Module1::Db()), (QStringList{"BİR", "İKİ"}));
+            Module1::DbConnection.reset();
+        }
+        QCOMPARE(ended, 0);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.lastIcon(), MsgIcon::Exclamation);
+        const QString said = boxes.lastText();
+        QVERIFY2(said.contains(QFile::decodeName(closed)), qPrintable(said));
+        QVERIFY2(said.contains(SystemReason::text(EACCES)), qPrintable(said));
+        const QString reason = said.mid(said.indexOf(QFile::decodeName(closed)));
+        QVERIFY2(refused.contains(reason), qPrintable(refused));
+        QCOMPARE(readFile(path), before);
     }
 
     // An empty program folder the user cannot write into is told before the first account's

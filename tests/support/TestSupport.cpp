@@ -151,6 +151,30 @@ bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset
         && file.seek((page - 1) * pageSize + offset) && file.write(QByteArray(64, '\x5a')) == 64;
 }
 
+bool putUnderName(const QString &path, const QByteArray &bytes)
+{
+    const QString incoming = path + QStringLiteral(".gelen");
+    return writeFile(incoming, bytes)
+        && ::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+QByteArray otherVersion(const QString &path)
+{
+    const QString copy = path + QStringLiteral(".surum");
+    if (!writeFile(copy, readFile(path)))
+        return {};
+    {
+        Connection other;
+        other.ConnectionString = Module1::JetConnectionString(copy);
+        other.Open();
+        other.Execute(QStringLiteral("UPDATE Cekler SET CekNo = 'ÖTEKİ', Tutar = 999, Aciklama = 'öteki bilgisayar' "
+                                     "WHERE ID = 2"));
+    }
+    const QByteArray bytes = readFile(copy);
+    QFile::remove(copy);
+    return bytes;
+}
+
 long long TestDatabase::addCheque(const Cheque &c)
 {
     Currency amount;

@@ -107,6 +107,11 @@ bool loadMainWindow(AnaFormfrm &window, const QString &user, const QString &pass
 // Overwrites bytes of one page of an encrypted file at `offset` into it: it no longer reads as it
 // was written.
 bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset);
+// Gives the register's name at `path` to a new file of `bytes`, by a rename, as a sync tool does.
+bool putUnderName(const QString &path, const QByteArray &bytes);
+// Another version of the register at `path` (the bytes of a copy whose second cheque another
+// computer changed to "ÖTEKİ"); the register itself is left as it is.
+QByteArray otherVersion(const QString &path);
 
 // Small file helpers for the file-format tests.
 bool writeFile(const QString &path, const QByteArray &data);
