@@ -33,14 +33,20 @@ NotingFile *noting(sqlite3_file *file)
 }
 
 // Runs one call on the real file, noting its failure; `benign` is a result that is no failure.
+// A lock call (`lockCall`) may make other calls after the one that failed: the real layer keeps
+// that one's error number.
 template <typename Call>
-int notedCall(sqlite3_file *file, Call call, int benign = SQLITE_OK)
+int notedCall(sqlite3_file *file, Call call, int benign = SQLITE_OK, bool lockCall = false)
 {
     NotingFile *f = noting(file);
     const int rc = call(f->real());
-    const int error = errno;
-    if (rc != SQLITE_OK && rc != benign)
+    int error = errno;
+    if (rc != SQLITE_OK && rc != benign) {
+        int last = 0;
+        if (lockCall && f->real()->pMethods->xFileControl(f->real(), SQLITE_FCNTL_LAST_ERRNO, &last) == SQLITE_OK && last != 0)
+            error = last;
         noteFileFailure(f->path, error);
+    }
     return rc;
 }
 
@@ -68,9 +74,16 @@ const sqlite3_io_methods notingMethods = {
     [](sqlite3_file *file, sqlite3_int64 *size) {
         return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xFileSize(r, size); });
     },
-    [](sqlite3_file *file, int lock) { return realMethods(file)->xLock(noting(file)->real(), lock); },
-    [](sqlite3_file *file, int lock) { return realMethods(file)->xUnlock(noting(file)->real(), lock); },
-    [](sqlite3_file *file, int *out) { return realMethods(file)->xCheckReservedLock(noting(file)->real(), out); },
+    // Another connection's hold (busy) is no failure of the file.
+    [](sqlite3_file *file, int lock) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xLock(r, lock); }, SQLITE_BUSY, true);
+    },
+    [](sqlite3_file *file, int lock) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xUnlock(r, lock); }, SQLITE_OK, true);
+    },
+    [](sqlite3_file *file, int *out) {
+        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xCheckReservedLock(r, out); }, SQLITE_OK, true);
+    },
     [](sqlite3_file *file, int op, void *arg) {
         NotingFile *f = noting(file);
         // Moved when the name no longer names the open file (it was moved away, or a file renamed

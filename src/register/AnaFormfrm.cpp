@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
@@ -168,9 +169,19 @@ AnaFormfrm::AnaFormfrm(QWidget *parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &AnaFormfrm::tick);
+
+    // Another file taken as the register under its name (a sync tool's version): the list shows
+    // the register as it is, once the message that says so is on the screen.
+    Connection::setRegisterTakenObserver([window = QPointer<AnaFormfrm>(this)] {
+        if (window)
+            QMetaObject::invokeMethod(window, &AnaFormfrm::RefreshChequeList, Qt::QueuedConnection);
+    });
 }
 
-AnaFormfrm::~AnaFormfrm() = default;
+AnaFormfrm::~AnaFormfrm()
+{
+    Connection::setRegisterTakenObserver({});
+}
 
 void AnaFormfrm::buildTopPanel(QWidget *panel)
 {
