@@ -429,7 +429,7 @@ std::pair<double, double> measure(int reps, const std::function<void()> &program
 }
 
 // The groups to run: all, or those MALVORAN_BENCH_ONLY names (comma-separated: fill, search,
-// export, reports, backup, peak, start); the driver's --only sets it for its children.
+// export, reports, write, backup, peak, start); the driver's --only sets it for its children.
 bool wanted(const char *group)
 {
     const QString only = qEnvironmentVariable("MALVORAN_BENCH_ONLY");
@@ -649,7 +649,29 @@ int runSize(const QString &dataRoot, long long n)
             Clock::setNow(QDateTime());
         }
 
-    // 5. The backup at exit (last: it closes the connection).
+    // 5. One cheque inserted and committed: through the connection (its checks that the name
+    // still names the open file before and after the commit) against the bare engine. The rows
+    // go again afterwards, so that the file keeps its size for later runs.
+    if (wanted("write")) {
+        std::fprintf(stderr, "[%lld] write ...\n", n);
+        const QString insert = QStringLiteral(
+            "INSERT INTO Cekler (CekTipi, Durum, IslemTarihi, CekNo, Tutar, FirmaID, BankaID, BankaIl, BankaSube, "
+            "IBAN, CiroEdenID, VadeTarihi, Aciklama, KullaniciAdi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const DbParams cheque{DbValue::text(QStringLiteral("Alınan Çek")), DbValue::text(QStringLiteral("Beklemede")),
+                              DbValue::date(QDate(2025, 3, 5)), DbValue::text(QStringLiteral("ÖLÇÜM-YAZMA")),
+                              DbValue::currency(Currency::fromUnits(1250)), DbValue::longValue(1), DbValue::longValue(1),
+                              DbValue::text(QStringLiteral("İzmir")), DbValue::text(QStringLiteral("Alsancak")),
+                              DbValue::text(QStringLiteral("TR330006100519786457841326")), DbValue::longValue(1),
+                              DbValue::date(QDate(2025, 6, 5)), DbValue::text(QStringLiteral("ölçüm")),
+                              DbValue::text(QStringLiteral("admin"))};
+        Connection &conn = Module1::Db();
+        const auto [p, b] = measure(repsFor(n, 31, 21, 11), [&] { conn.Execute(insert, cheque); },
+                                    [&] { bare.run(insert, cheque); });
+        bare.run(QStringLiteral("DELETE FROM Cekler WHERE CekNo = 'ÖLÇÜM-YAZMA'"));
+        report(QStringLiteral("write %1 %2 %3").arg(n).arg(p).arg(b));
+    }
+
+    // 6. The backup at exit (last: it closes the connection).
     if (wanted("backup")) {
         std::fprintf(stderr, "[%lld] backup ...\n", n);
         QTemporaryDir backupDir(QDir(dataRoot).absoluteFilePath(QStringLiteral("backup-XXXXXX")));
@@ -913,6 +935,9 @@ int runDriver(const QString &dataRoot, const std::vector<long long> &sizes)
             } else if (l[0] == QLatin1String("reportfailed")) {
                 rows.push_back({l[2] + QStringLiteral(" fill") + at, QStringLiteral("failed"), QString(), QString(),
                                 QStringLiteral("≤ 1.5×"), verdict(false)});
+            } else if (l[0] == QLatin1String("write")) {
+                rows.push_back({QStringLiteral("write one cheque") + at, fmtMs(p), fmtMs(b) + QStringLiteral(" engine"),
+                                ratioText(ratio), QStringLiteral("≤ 1.2×"), verdict(ratio <= 1.2)});
             } else if (l[0] == QLatin1String("backup")) {
                 rows.push_back({QStringLiteral("backup") + at + QStringLiteral(" (%1 MB)").arg(l[4].toDouble() / 1e6, 0, 'f', 0),
                                 fmtMs(p), fmtMs(b) + QStringLiteral(" cp + sync"), ratioText(ratio), QStringLiteral("≤ 1.2×"),
@@ -1015,7 +1040,7 @@ int main(int argc, char **argv)
                 sizes.push_back(s.toLongLong());
         } else {
             std::fprintf(stderr, "usage: malvoran_bench [--data DIR] [--sizes 10000,100000,1000000]\n"
-                                 "                      [--only fill,search,export,reports,backup,peak,start]\n");
+                                 "                      [--only fill,search,export,reports,write,backup,peak,start]\n");
             return 2;
         }
     }
