@@ -443,9 +443,10 @@ private slots:
         QVERIFY2(boxes.lastText().endsWith(reason), qPrintable(boxes.lastText()));
     }
 
-    // A first start on a share without locks makes the register and leaves no temporary; one
-    // whose file system does not take the new file (a failed upload told at the close, a sync
-    // that fails) is told, and no file stands under the register's name or a temporary one.
+    // A first start on a share without locks cannot make a register: the engine locks the file
+    // with record locks, which fail there as flock does. That, as a file system that does not take
+    // the new file (a failed upload told at the close, a sync that fails), is told, and no file
+    // stands under the register's name or a temporary one.
     void firstStartOnSharesAndCloudMounts_data()
     {
         QTest::addColumn<int>("lockError");
@@ -477,17 +478,12 @@ private slots:
             QVERIFY(failing.injected() > 0);
         }
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        if (lockError) {
-            QVERIFY2(opened, qPrintable(boxes.lastText()));
-            QCOMPARE(boxes.lastText(), QStringLiteral("VERİTABANI VE TABLOLAR BAŞARIYLA OLUŞTURULDU."));
-            QCOMPARE(left, QStringList{"Malvoran.mdb"});
-            Module1::DbConnection.reset();
-            return;
-        }
         QVERIFY(!opened);
         QCOMPARE(ended, 1);
         QCOMPARE(left, QStringList());
-        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: Veritabanı dosyası oluşturulamadı: "))
+        // The engine's own words where its lock failed; the upload's reason where the file was not taken.
+        QVERIFY2(lockError ? boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: "))
+                           : boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: Veritabanı dosyası oluşturulamadı: "))
                      && boxes.lastText().endsWith(SystemReason::text(EIO)),
                  qPrintable(boxes.lastText()));
         Module1::DbConnection.reset();

@@ -1,5 +1,6 @@
 // The database layer: the Jet rewrite, Turkish text comparison, exact currency,
 // parameters, typed values and readable errors, on real encrypted files.
+#include "FileFaults.h"
 #include "TestSupport.h"
 #include "data/Module1.h"
 #include "platform/Database.h"
@@ -13,6 +14,7 @@
 #include <cstdarg>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -576,6 +578,117 @@ private slots:
         c->Execute(QStringLiteral("INSERT INTO A VALUES (2)"));
         Recordset rs(QStringLiteral("SELECT count(*) FROM A"), *c);
         QCOMPARE(rs.field(0).toLong(), 1);
+    }
+
+    // The faults of shares and cloud mounts that a test program brings in reach the engine's own
+    // calls: a share without its lock service fails its record locks (ENOLCK), a mount that takes
+    // a file only from start to end fails its writes back (the journal's header, a page written
+    // again). A register made elsewhere, opened there, fails its first write saying why (the
+    // engine takes a lock that fails with ENOLCK for one another connection holds).
+    void engineMeetsFileSystemFaults_data()
+    {
+        QTest::addColumn<bool>("locks");  // else the writes back fail
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no record locks") << true << int(ENOLCK) << QStringLiteral("Veritabanı dosyası kilitli");
+        QTest::newRow("written from start to end (EIO)") << false << int(EIO) << SystemReason::text(EIO);
+        QTest::newRow("written from start to end (ESPIPE)") << false << int(ESPIPE) << SystemReason::text(ESPIPE);
+    }
+    void engineMeetsFileSystemFaults()
+    {
+        QFETCH(bool, locks);
+        QFETCH(int, error);
+        QFETCH(QString, says);
+        const QString share = dir.filePath(QStringLiteral("share-%1-%2").arg(locks).arg(error));
+        const QString name = QDir(dir.path()).relativeFilePath(share) + QStringLiteral("/r.db");
+        QVERIFY(QDir().mkpath(share));
+        {
+            auto c = open(name);
+            c->Execute(QStringLiteral("CREATE TABLE A (x LONG)"));
+            c->Execute(QStringLiteral("INSERT INTO A VALUES (1)"));
+        }
+        FileFaults::Faults faults;
+        (locks ? faults.lockIn : faults.sequentialIn) = share;
+        (locks ? faults.lockError : faults.sequentialError) = error;
+        QString said;
+        {
+            const FileFaults failing(faults);
+            try {
+                auto c = open(name);
+                c->Execute(QStringLiteral("INSERT INTO A VALUES (2)"));
+            } catch (const DbError &e) {
+                said = e.description();
+            }
+            QVERIFY(failing.injected() > 0);
+        }
+        QVERIFY2(said.contains(says), qPrintable(said));
+        // Nothing was lost: away from the faults the register holds what it held.
+        auto c = open(name);
+        Recordset rs(QStringLiteral("SELECT count(*) FROM A"), *c);
+        QCOMPARE(rs.field(0).toLong(), 1);
+    }
+
+    // The same faults met by plain calls, as a check of a folder makes them: every kind of lock
+    // of a file in the share fails, one elsewhere is taken; a write back through a descriptor
+    // (a pwrite below what it wrote, a write after a seek back) fails, writing nothing, while one
+    // onward and a new descriptor's first write go on.
+    void plainCallsMeetFileSystemFaults()
+    {
+        const QString share = dir.filePath(QStringLiteral("plain-share"));
+        QVERIFY(QDir().mkpath(share));
+        const QByteArray inShare = QFile::encodeName(share + QStringLiteral("/probe"));
+        const QByteArray outside = QFile::encodeName(dir.filePath(QStringLiteral("probe-outside")));
+        FileFaults::Faults faults;
+        faults.lockIn = share;
+        faults.lockError = ENOLCK;
+        faults.sequentialIn = share;
+        faults.sequentialError = EIO;
+        const FileFaults failing(faults);
+
+        const int fd = ::open(inShare.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int other = ::open(outside.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0 && other >= 0);
+        // Shared locks, so that the process's own and the open file descriptions' never meet.
+        for (const int command : {F_SETLK, F_SETLKW, F_GETLK, F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK}) {
+            struct flock range {};
+            range.l_type = F_RDLCK;
+            range.l_whence = SEEK_SET;
+            errno = 0;
+            QCOMPARE(::fcntl(fd, command, &range), -1);
+            QCOMPARE(errno, ENOLCK);
+            QCOMPARE(::fcntl(other, command, &range), 0);
+        }
+        errno = 0;
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), -1);
+        QCOMPARE(errno, ENOLCK);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);  // the other commands go on
+
+        QCOMPARE(::write(fd, "abcd", 4), ssize_t(4));
+        errno = 0;
+        QCOMPARE(::pwrite(fd, "X", 1, 0), ssize_t(-1));
+        QCOMPARE(errno, EIO);
+        QCOMPARE(::lseek(fd, 2, SEEK_SET), off_t(2));
+        errno = 0;
+        QCOMPARE(::write(fd, "Y", 1), ssize_t(-1));
+        QCOMPARE(errno, EIO);
+        QCOMPARE(::lseek(fd, 4, SEEK_SET), off_t(4));
+        QCOMPARE(::write(fd, "ef", 2), ssize_t(2));
+        QCOMPARE(::pwrite(fd, "gh", 2, 6), ssize_t(2));
+        QCOMPARE(::pwrite(other, "X", 1, 0), ssize_t(1));
+        QCOMPARE(::pwrite(other, "X", 1, 0), ssize_t(1));
+        ::close(fd);
+        ::close(other);
+        QFile written(QFile::decodeName(inShare));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("abcdefgh"));
+        written.close();
+        const int again = ::open(inShare.constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(again >= 0);
+        QCOMPARE(::pwrite(again, "A", 1, 0), ssize_t(1));
+        QCOMPARE(::pwrite(again, "B", 1, 0), ssize_t(-1));
+        ::close(again);
+        QVERIFY(failing.injected() > 0);
     }
 
     void keyIsRequired()

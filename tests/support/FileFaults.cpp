@@ -1,21 +1,39 @@
 #include "FileFaults.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
+// How far a descriptor has written the file it is open on.
+struct Written {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t end = 0;
+};
+
 struct Active {
     FileFaults::Faults faults;
     QByteArray nameEnd;
+    QByteArray lockIn;
+    QByteArray sequentialIn;
+    // By descriptor, for the files written only from start to end; a descriptor found open on
+    // another file (closed and its number given again) starts again from nothing.
+    std::mutex writtenMutex;
+    std::map<int, Written> written;
     dev_t device = 0;
     ino_t inode = 0;
     bool sized = false;
@@ -26,31 +44,91 @@ struct Active {
 };
 Active *g_active = nullptr;
 
+// The path of the file open at `fd`, as the system names it.
+QByteArray pathOf(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char name[PATH_MAX];
+    const ssize_t length = ::readlink(link, name, sizeof name);
+    return QByteArray(name, length > 0 ? length : 0);
+}
+
 // The name of the file open at `fd` when it ends as the faults say, else an empty one.
 QByteArray nameForFaults(int fd)
 {
     if (!g_active || g_active->nameEnd.isEmpty())
         return {};
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char name[PATH_MAX];
-    const ssize_t length = ::readlink(link, name, sizeof name);
-    const QByteArray named(name, length > 0 ? length : 0);
+    const QByteArray named = pathOf(fd);
     return named.endsWith(g_active->nameEnd) ? named : QByteArray();
 }
 
-// Whether flock of `fd` is to fail: the file's path holds the part asked for, if any.
+// Whether a lock of `fd` (flock or a record lock) is to fail: the file's path holds the part
+// asked for, if any.
 bool lockFails(int fd)
 {
     if (!g_active || !g_active->faults.lockError)
         return false;
-    if (g_active->faults.lockIn.isEmpty())
+    return g_active->lockIn.isEmpty() || pathOf(fd).contains(g_active->lockIn);
+}
+
+// The fcntl commands that take, give up or test a record lock.
+bool isRecordLock(int command)
+{
+    switch (command) {
+    case F_SETLK:
+    case F_SETLKW:
+    case F_GETLK:
+    case F_OFD_SETLK:
+    case F_OFD_SETLKW:
+    case F_OFD_GETLK:
         return true;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char name[PATH_MAX];
-    const ssize_t length = ::readlink(link, name, sizeof name);
-    return QByteArray(name, length > 0 ? length : 0).contains(QFile::encodeName(g_active->faults.lockIn));
+    default:
+        return false;
+    }
+}
+
+int control(int fd, int command, void *argument)
+{
+    if (isRecordLock(command) && lockFails(fd)) {
+        ++g_active->injected;
+        errno = g_active->faults.lockError;
+        return -1;
+    }
+    return int(::syscall(SYS_fcntl, fd, command, argument));
+}
+
+// A write of `length` bytes through `fd` at `offset` (-1: at the descriptor's position) that
+// `write` makes, unless the file lies where files are taken only from start to end and the
+// descriptor has already written past that offset.
+template <typename Write>
+ssize_t sequentially(int fd, off_t offset, Write write)
+{
+    if (!g_active || !g_active->faults.sequentialError || g_active->sequentialIn.isEmpty()
+        || !pathOf(fd).contains(g_active->sequentialIn))
+        return write();
+    struct stat st {};
+    if (::syscall(SYS_fstat, fd, &st) != 0)
+        return write();
+    if (offset < 0) {
+        const long flags = ::syscall(SYS_fcntl, fd, F_GETFL);
+        offset = flags >= 0 && (flags & O_APPEND) ? st.st_size : off_t(::syscall(SYS_lseek, fd, 0, SEEK_CUR));
+        if (offset < 0)
+            return write();
+    }
+    const std::lock_guard<std::mutex> guard(g_active->writtenMutex);
+    Written &written = g_active->written[fd];
+    if (written.device != st.st_dev || written.inode != st.st_ino)
+        written = Written{st.st_dev, st.st_ino, 0};
+    if (offset < written.end) {
+        ++g_active->injected;
+        errno = g_active->faults.sequentialError;
+        return -1;
+    }
+    const ssize_t n = write();
+    if (n > 0)
+        written.end = std::max(written.end, offset + off_t(n));
+    return n;
 }
 
 bool namedForFaults(int fd)
@@ -112,6 +190,53 @@ extern "C" int flock(int fd, int operation) noexcept
         }
     }
     return int(::syscall(SYS_flock, fd, operation));
+}
+
+// fcntl's third argument, where it has one, is an int or a pointer: read as a pointer, it passes
+// either on to the kernel unchanged, as the C library's own fcntl does.
+extern "C" int fcntl(int fd, int command, ...)
+{
+    va_list arguments;
+    va_start(arguments, command);
+    void *argument = va_arg(arguments, void *);
+    va_end(arguments);
+    return control(fd, command, argument);
+}
+
+// The name the C library's headers give fcntl where offsets are 64-bit (the engine calls this).
+extern "C" int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
+
+extern "C" ssize_t write(int fd, const void *buffer, size_t length)
+{
+    return sequentially(fd, -1, [&] { return ssize_t(::syscall(SYS_write, fd, buffer, length)); });
+}
+
+extern "C" ssize_t writev(int fd, const struct iovec *vector, int count)
+{
+    return sequentially(fd, -1, [&] { return ssize_t(::syscall(SYS_writev, fd, vector, count)); });
+}
+
+extern "C" ssize_t pwrite64(int fd, const void *buffer, size_t length, off64_t offset)
+{
+    return sequentially(fd, offset, [&] { return ssize_t(::syscall(SYS_pwrite64, fd, buffer, length, offset)); });
+}
+
+extern "C" ssize_t pwrite(int fd, const void *buffer, size_t length, off_t offset)
+{
+    return pwrite64(fd, buffer, length, offset);
+}
+
+// The kernel takes the offset in two halves (on a 64-bit system the low one holds it whole).
+extern "C" ssize_t pwritev64(int fd, const struct iovec *vector, int count, off64_t offset)
+{
+    return sequentially(fd, offset, [&] {
+        return ssize_t(::syscall(SYS_pwritev, fd, vector, count, long(offset), long(quint64(offset) >> 32)));
+    });
+}
+
+extern "C" ssize_t pwritev(int fd, const struct iovec *vector, int count, off_t offset)
+{
+    return pwritev64(fd, vector, count, offset);
 }
 
 extern "C" int statx(int dir, const char *path, int flags, unsigned int mask, struct statx *buffer) noexcept
@@ -180,6 +305,10 @@ extern "C" int fsync(int fd)
 
 extern "C" int close(int fd)
 {
+    if (g_active) {
+        const std::lock_guard<std::mutex> guard(g_active->writtenMutex);
+        g_active->written.erase(fd);
+    }
     const bool fails = g_active && g_active->faults.closeError && namedForFaults(fd);
     const int rc = int(::syscall(SYS_close, fd));
     if (rc != 0 || !fails)
@@ -191,7 +320,8 @@ extern "C" int close(int fd)
 
 FileFaults::FileFaults(const Faults &faults)
 {
-    auto *active = new Active{faults, QFile::encodeName(faults.nameEnd)};
+    auto *active = new Active{faults, QFile::encodeName(faults.nameEnd), QFile::encodeName(faults.lockIn),
+                              QFile::encodeName(faults.sequentialIn)};
     struct stat st {};
     if (!faults.sizeOf.isEmpty() && ::syscall(SYS_stat, QFile::encodeName(faults.sizeOf).constData(), &st) == 0) {
         active->device = st.st_dev;
