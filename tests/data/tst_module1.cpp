@@ -452,8 +452,6 @@ private slots:
         QTest::addColumn<int>("lockError");
         QTest::addColumn<int>("syncError");
         QTest::addColumn<int>("closeError");
-        QTest::newRow("no locks (ENOLCK)") << ENOLCK << 0 << 0;
-        QTest::newRow("no locks (EOPNOTSUPP)") << EOPNOTSUPP << 0 << 0;
         QTest::newRow("upload fails at the close") << 0 << 0 << EIO;
         QTest::newRow("sync fails") << 0 << EIO << 0;
     }
@@ -481,12 +479,71 @@ private slots:
         QVERIFY(!opened);
         QCOMPARE(ended, 1);
         QCOMPARE(left, QStringList());
-        // The engine's own words where its lock failed; the upload's reason where the file was not taken.
-        QVERIFY2(lockError ? boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: "))
-                           : boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: Veritabanı dosyası oluşturulamadı: "))
+        // The upload's reason where the file was not taken.
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: Veritabanı dosyası oluşturulamadı: "))
                      && boxes.lastText().endsWith(SystemReason::text(EIO)),
                  qPrintable(boxes.lastText()));
         Module1::DbConnection.reset();
+    }
+
+    // A program folder the register cannot live in is told before the first account's password,
+    // with the folder and the true reason, and nothing is made or changed there: a share whose file
+    // system grants no lock at all (the engine could not keep the register safe), and one that
+    // takes a file only written from start to end (a cloud mount without a write cache).
+    void folderTheRegisterCannotLiveInToldFirst_data()
+    {
+        QTest::addColumn<int>("lockError");
+        QTest::addColumn<int>("sequentialError");
+        QTest::addColumn<bool>("registerThere");
+        QTest::addColumn<QString>("said");
+        const QString noLocks = QStringLiteral("dosya kilitlerini desteklemiyor");
+        const QString noInPlace = QStringLiteral("bir dosyayı yerinde değiştiremiyor");
+        QTest::newRow("no locks (ENOLCK), first start") << ENOLCK << 0 << false << noLocks;
+        QTest::newRow("no locks (EOPNOTSUPP), first start") << EOPNOTSUPP << 0 << false << noLocks;
+        QTest::newRow("no locks, register there") << ENOLCK << 0 << true << noLocks;
+        QTest::newRow("written only from start to end (EIO)") << 0 << EIO << false << noInPlace;
+        QTest::newRow("written only from start to end (ESPIPE)") << 0 << ESPIPE << false << noInPlace;
+    }
+    void folderTheRegisterCannotLiveInToldFirst()
+    {
+        QFETCH(int, lockError);
+        QFETCH(int, sequentialError);
+        QFETCH(bool, registerThere);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        Module1::SetProgramFolder(dir.path());
+        FakeMessages boxes;
+        if (registerThere) {
+            QVERIFY(Module1::OpenConnection());
+            Module1::DbConnection.reset();
+            boxes.boxes.clear();
+        }
+        const QString before = entryAt(Module1::DatabasePath());
+        int asked = 0;
+        Module1::SetFirstPasswordSource([&asked] {
+            ++asked;
+            return QStringLiteral("admin1");
+        });
+        {
+            FileFaults::Faults faults;
+            faults.lockError = lockError;
+            faults.sequentialError = sequentialError;
+            faults.lockIn = faults.sequentialIn = dir.path();
+            const FileFaults failing(faults);
+            QVERIFY(!Module1::OpenConnection());
+            QVERIFY(failing.injected() > 0);
+        }
+        QCOMPARE(asked, 0);
+        QCOMPARE(ended, 1);
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString text = boxes.lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(text));
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QVERIFY2(text.contains(dir.path()), qPrintable(text));
+        QVERIFY2(text.contains(SystemReason::text(lockError ? lockError : sequentialError)), qPrintable(text));
+        QCOMPARE(entryAt(Module1::DatabasePath()), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 registerThere ? QStringList{QStringLiteral("Malvoran.mdb")} : QStringList());
     }
 
 

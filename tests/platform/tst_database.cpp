@@ -591,6 +591,11 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("says");
         QTest::newRow("no record locks") << true << int(ENOLCK) << QStringLiteral("Veritabanı dosyası kilitli");
+        // The lock calls' failures are told like any other file call's: the file and its reason.
+        QTest::newRow("locks fail (EIO)") << true << int(EIO)
+                                          << QStringLiteral("kilitlenemedi ya da kilidi açılamadı: %1/r.db (ayrıntı: disk "
+                                                            "I/O error): %2")
+                                                 .arg(QStringLiteral("{share}"), SystemReason::text(EIO));
         QTest::newRow("written from start to end (EIO)") << false << int(EIO) << SystemReason::text(EIO);
         QTest::newRow("written from start to end (ESPIPE)") << false << int(ESPIPE) << SystemReason::text(ESPIPE);
     }
@@ -621,7 +626,8 @@ private slots:
             }
             QVERIFY(failing.injected() > 0);
         }
-        QVERIFY2(said.contains(says), qPrintable(said));
+        QVERIFY2(said.contains(says.replace(QStringLiteral("{share}"), QFileInfo(share).absoluteFilePath())),
+                 qPrintable(said));
         // Nothing was lost: away from the faults the register holds what it held.
         auto c = open(name);
         Recordset rs(QStringLiteral("SELECT count(*) FROM A"), *c);
