@@ -22,7 +22,6 @@ namespace {
 
 // Statements whose failure has no message of the window's own: they say what failed, the
 // window stays open and usable.
-const QString ListFailedPrefix = QStringLiteral("Listeleme hatası: ");
 const QString DuplicateTestFailedPrefix = QStringLiteral("Kayıt kontrol hatası: ");
 const QString UsageTestFailedPrefix = QStringLiteral("Kullanım kontrol hatası: ");
 const QString DeleteFailedPrefix = QStringLiteral("Silme hatası: ");
@@ -151,7 +150,7 @@ void ReferenceDataWindow::RefreshList()
         }
         rs.Close();
     } catch (const DbError &e) {
-        Msg::critical(this, ListFailedPrefix + e.description());
+        Msg::listFailure(this, e.description());
     }
 }
 

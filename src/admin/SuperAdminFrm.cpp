@@ -29,7 +29,6 @@ constexpr int BorderHeightTwips = 375;
 // Statements and reads without a message of the panel's own: they say what failed, and the
 // panel stays in its mode.
 const QString GateReadFailed = QStringLiteral("Şifre kontrol hatası: ");
-const QString ListFailed = QStringLiteral("Listeleme hatası: ");
 const QString AddFailed = QStringLiteral("Kullanıcı eklenemedi: ");
 const QString DeleteFailed = QStringLiteral("Kullanıcı silinemedi: ");
 const QString ChangeFailed = QStringLiteral("Şifre değiştirilemedi: ");
@@ -226,7 +225,7 @@ void SuperAdminFrm::FillUserList()
         m_users->fill(rs);
         rs.Close();
     } catch (const DbError &e) {
-        Msg::critical(this, ListFailed + e.description());
+        Msg::listFailure(this, e.description());
     }
 }
 

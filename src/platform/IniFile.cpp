@@ -25,6 +25,16 @@ namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
+// More than any settings file holds (a few short lines): something larger under the name (a
+// sparse file of gigabytes, a link to /dev/zero read without end) is not read into the memory.
+constexpr qsizetype MaxSettingsBytes = 1024 * 1024;
+
+// Outcomes of looking at, opening and reading the settings file, beside the system's error
+// numbers (which are positive): what stands under the name is no regular file, or a file larger
+// than MaxSettingsBytes. Neither is read or written through.
+constexpr int NotAFile = -1;
+constexpr int TooLarge = -2;
+
 struct IniText {
     QList<QByteArray> lines;  // without their line ends
     QByteArray eol = "\r\n";
@@ -244,6 +254,67 @@ QString placeOf(const QString &path, QString *reason)
     return target.isEmpty() ? path : target;
 }
 
+// The settings file as a reason names it: "Ayarlar.ini", a link "Ayarlar.ini → its target".
+QString shownName(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? QStringLiteral("%1 → %2").arg(info.fileName(), info.symLinkTarget()) : info.fileName();
+}
+
+// Why what stands under the name is not taken as settings (`rc` NotAFile or TooLarge): `shown`
+// names it, `kind` says what it is.
+QString refusal(int rc, const QString &shown, const QString &kind)
+{
+    if (rc == TooLarge)
+        return QStringLiteral("%1 bir ayar dosyası için fazla büyük (1 MB'tan büyük)").arg(shown);
+    return QStringLiteral("%1 bir dosya değil, %2").arg(shown, kind);
+}
+
+#ifdef Q_OS_UNIX
+// What a file of `mode` is, said of one that is no regular file.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("bir klasör");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("adlandırılmış bir kanal (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("bir aygıt");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("bir soket");
+    return QStringLiteral("başka bir şey");
+}
+
+// Whether `st` is a settings file: 0, or NotAFile (`*kind` says what it is) or TooLarge.
+int settingsFileCheck(const struct stat &st, QString *kind)
+{
+    if (!S_ISREG(st.st_mode)) {
+        *kind = kindOf(st.st_mode);
+        return NotAFile;
+    }
+    return st.st_size > MaxSettingsBytes ? TooLarge : 0;
+}
+#endif
+
+// What stands under `place` (links followed), looked at before anything opens it: 0 where it is
+// a settings file or nothing, else NotAFile (`*kind` says what it is) or TooLarge. Opening a
+// FIFO for a read would wait for a writer; a device may act on being opened.
+int lookAt(const QString &place, QString *kind)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(place).constData(), &st) != 0)
+        return 0;  // the opening says why
+    return settingsFileCheck(st, kind);
+#else
+    const QFileInfo info(place);
+    if (!info.exists() || info.isFile())
+        return info.size() > MaxSettingsBytes ? TooLarge : 0;
+    *kind = info.isDir() ? QStringLiteral("bir klasör") : QStringLiteral("başka bir şey");
+    return NotAFile;
+#endif
+}
+
 enum class Hold { Reading, Saving };
 
 // The settings file open for a read or a save: `file` works on the descriptor `fd`, which this
@@ -253,6 +324,8 @@ struct OpenFile {
     int fd = -1;
     // The descriptor that holds the lock, where that is not `fd`.
     int lockFd = -1;
+    // What stood under the name where it was no regular file (openLocked gave NotAFile).
+    QString kind;
 
     OpenFile() = default;
     ~OpenFile() { close(); }
@@ -282,13 +355,16 @@ struct OpenFile {
 
 // The whole file, read from its start until the system gives no more, whatever size it reports:
 // an rclone mount reports one that lags the file, and a read of that many bytes
-// (QIODevice::readAll) loses the lines past it. 0, or the error number of a read that failed.
+// (QIODevice::readAll) loses the lines past it. 0, the error number of a read that failed, or
+// TooLarge once more than MaxSettingsBytes have come.
 int readWhole(OpenFile &open, QByteArray *data)
 {
 #ifdef Q_OS_UNIX
     QByteArray text;
     char chunk[64 * 1024];
     for (;;) {
+        if (text.size() > MaxSettingsBytes)
+            return TooLarge;
         // At the position the text has come to: QFile keeps its own, which this does not move.
         const ssize_t n = ::pread(open.fd, chunk, sizeof chunk, off_t(text.size()));
         if (n == 0)
@@ -303,7 +379,9 @@ int readWhole(OpenFile &open, QByteArray *data)
     *data = text;
     return 0;
 #else
-    *data = open.file.readAll();
+    *data = open.file.read(MaxSettingsBytes + 1);
+    if (data->size() > MaxSettingsBytes)
+        return TooLarge;
     return open.file.error() == QFileDevice::NoError ? 0 : EIO;
 #endif
 }
@@ -320,6 +398,27 @@ bool cameShort(const OpenFile &open, qsizetype read)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// Opens `name` with `flags` into `*fd`, without waiting on whatever stands there (a FIFO without
+// a writer would hold the opening, and its read, without end), and keeps it open only where the
+// descriptor is on a settings file: the name may have been given to something else since it was
+// looked at. 0, the system's error number, or settingsFileCheck's refusal (`*kind`).
+int openFile(const QByteArray &name, int flags, int *fd, QString *kind)
+{
+    *fd = ::open(name.constData(), flags | O_CLOEXEC | O_NONBLOCK);
+    if (*fd < 0)
+        return errno;
+    struct stat st {};
+    int rc = ::fstat(*fd, &st) == 0 ? settingsFileCheck(st, kind) : errno;
+    // A regular file is read and written as ever: blocking, should the system ever make it wait.
+    if (rc == 0 && ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        rc = errno;
+    if (rc != 0)
+        ::close(std::exchange(*fd, -1));
+    return rc;
+}
+#endif
+
 // Opens the file at `place` (no link: see placeOf) into `open` and locks it until it closes:
 // shared while it is read, exclusive while a save reads, writes and cuts it. So two saves at once
 // never write over each other's half-done text, nor does one build on the other's old one, and a
@@ -332,7 +431,8 @@ bool cameShort(const OpenFile &open, qsizetype read)
 // file system without locks (ENOLCK: a network one without its lock service) is read and saved
 // unlocked, as before: a refusal would stop every read and save there. Any other failure of the
 // lock lets a read go on and refuses a save. Returns 0 or the system's error number, ENOENT where
-// there is no file.
+// there is no file, or NotAFile (`open.kind` says what is there) or TooLarge: each descriptor is
+// checked as it opens (openFile).
 int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError = nullptr)
 {
 #ifdef Q_OS_UNIX
@@ -344,16 +444,16 @@ int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError 
     for (;;) {
         int fd = -1;
         if (saving) {
-            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-            if (fd < 0 && errno == ENOENT)
-                return ENOENT;
-            *writeError = fd < 0 ? errno : 0;
+            const int rc = openFile(name, O_RDWR, &fd, &open.kind);
+            if (rc == ENOENT || rc == NotAFile || rc == TooLarge)
+                return rc;
+            *writeError = rc;
         }
         const bool writable = fd >= 0;
-        if (fd < 0)
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
+        if (fd < 0) {
+            if (const int rc = openFile(name, O_RDONLY, &fd, &open.kind))
+                return rc;
+        }
         if (locking) {
             const Lock lock = TemporaryFiles::waitForLock(fd, saving ? LOCK_EX : LOCK_SH,
                                                           int(std::max<qint64>(0, deadline.remainingTime())));
@@ -377,9 +477,8 @@ int openLocked(OpenFile &open, const QString &place, Hold hold, int *writeError 
         // inode number) serves a descriptor opened earlier the bytes of the file renamed over it
         // meanwhile, cut or mixed with older ones. One that names another file by then (the name
         // was given to a new one in the moment between) is opened again.
-        const int current = ::open(name.constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        if (current < 0) {
-            const int cause = errno;
+        int current = -1;
+        if (const int cause = openFile(name, writable ? O_RDWR : O_RDONLY, &current, &open.kind)) {
             ::close(fd);
             if (cause == ENOENT && saving)
                 continue;
@@ -494,18 +593,31 @@ bool replaceContents(const QString &place, OpenFile &existing, int writeError, c
 
 namespace IniFile {
 
-QString readString(const QString &path, const QString &section, const QString &key, const QString &defaultValue)
+QString readString(const QString &path, const QString &section, const QString &key, const QString &defaultValue,
+                   QString *error)
 {
+    if (error)
+        error->clear();
     // A link whose target is gone reads as a missing file.
     QString unreachable;
     const QString place = placeOf(path, &unreachable);
     if (place.isNull())
         return defaultValue;
-    removeStaleTemporaries(place);
     OpenFile file;
+    int rc = lookAt(place, &file.kind);
+    if (rc == 0) {
+        removeStaleTemporaries(place);
+        rc = openLocked(file, place, Hold::Reading);
+    }
     QByteArray data;
-    if (openLocked(file, place, Hold::Reading) != 0 || readWhole(file, &data) != 0)
+    if (rc == 0)
+        rc = readWhole(file, &data);
+    if (rc != 0) {
+        if (error && rc != ENOENT)
+            *error = rc < 0 ? refusal(rc, shownName(path), file.kind) + QStringLiteral("; varsayılan ayarlar kullanılıyor.")
+                            : SystemReason::text(rc);
         return defaultValue;
+    }
     const IniText text = splitLines(data);
     const qsizetype header = findSection(text, section);
     if (header < 0)
@@ -533,20 +645,25 @@ bool writeString(const QString &path, const QString &section, const QString &key
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return fail(QStringLiteral("Değer satır sonu içeremez."));
 
-    if (QFileInfo(path).isDir())
-        return fail(SystemReason::text(EISDIR));
     QString unreachable;
     const QString place = placeOf(path, &unreachable);
     if (place.isNull())
         return fail(unreachable);
-    removeStaleTemporaries(place);
-    const QString fileName = QFileInfo(path).fileName();
     // Held from this read to the save's last write.
     OpenFile existing;
+    const auto refused = [&](int rc) {
+        return fail(refusal(rc, shownName(path), existing.kind) + QStringLiteral("; ayar kaydedilmedi."));
+    };
+    if (const int rc = lookAt(place, &existing.kind))
+        return refused(rc);
+    removeStaleTemporaries(place);
+    const QString fileName = QFileInfo(path).fileName();
     int writeError = 0;
     if (const int openError = openLocked(existing, place, Hold::Saving, &writeError);
         openError == EWOULDBLOCK)
         return fail(QStringLiteral("%1 dosyasını başka bir program kilitli tutuyor; ayar kaydedilmedi.").arg(fileName));
+    else if (openError < 0)
+        return refused(openError);
     else if (openError != 0 && openError != ENOENT)
         return fail(SystemReason::text(openError));
     QByteArray old;
@@ -554,7 +671,7 @@ bool writeString(const QString &path, const QString &section, const QString &key
         // A file we cannot read to its end is left alone: rewriting it would lose its other
         // settings.
         if (const int readError = readWhole(existing, &old))
-            return fail(SystemReason::text(readError));
+            return readError < 0 ? refused(readError) : fail(SystemReason::text(readError));
         if (cameShort(existing, old.size()))
             return fail(QStringLiteral("%1 dosyası sonuna kadar okunamadı; ayar kaydedilmedi.").arg(fileName));
     }

@@ -1,6 +1,7 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -39,6 +40,53 @@ public:
 BoxMessageService g_boxes;
 MessageService *g_current = nullptr;
 
+// The user's actions, told apart by their presses: one made while a box is open answers it and
+// belongs to the action that showed the box.
+class UserActions : public QObject {
+public:
+    UserActions()
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            if (boxesOpen == 0)
+                ++current;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    quint64 current = 1;
+    quint64 lastWithABox = 0;
+    int boxesOpen = 0;
+};
+
+// Made with the first box: before it, no action has shown one.
+UserActions &userActions()
+{
+    static UserActions *actions = new UserActions;
+    return *actions;
+}
+
+MsgAnswer show(QWidget *parent, const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title = {})
+{
+    UserActions &actions = userActions();
+    actions.lastWithABox = actions.current;
+    ++actions.boxesOpen;
+    const MsgAnswer answer = MessageService::instance().show(parent, text, icon, buttons, title);
+    --actions.boxesOpen;
+    return answer;
+}
+
 } // namespace
 
 MessageService &MessageService::instance()
@@ -49,24 +97,31 @@ MessageService &MessageService::instance()
 void MessageService::install(MessageService *service)
 {
     g_current = service;
+    // A service put in place has shown no box yet.
+    ++userActions().current;
 }
 
 namespace Msg {
 void information(QWidget *parent, const QString &text)
 {
-    MessageService::instance().show(parent, text, MsgIcon::Information, MsgButtons::Ok, {});
+    show(parent, text, MsgIcon::Information, MsgButtons::Ok);
 }
 void exclamation(QWidget *parent, const QString &text)
 {
-    MessageService::instance().show(parent, text, MsgIcon::Exclamation, MsgButtons::Ok, {});
+    show(parent, text, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 void critical(QWidget *parent, const QString &text)
 {
-    MessageService::instance().show(parent, text, MsgIcon::Critical, MsgButtons::Ok, {});
+    show(parent, text, MsgIcon::Critical, MsgButtons::Ok);
 }
 bool question(QWidget *parent, const QString &text, const QString &title)
 {
-    return MessageService::instance().show(parent, text, MsgIcon::Question, MsgButtons::YesNo, title)
-        == MsgAnswer::Yes;
+    return show(parent, text, MsgIcon::Question, MsgButtons::YesNo, title) == MsgAnswer::Yes;
+}
+void listFailure(QWidget *parent, const QString &reason)
+{
+    const UserActions &actions = userActions();
+    if (actions.lastWithABox != actions.current)
+        critical(parent, QStringLiteral("Listeleme hatası: ") + reason);
 }
 } // namespace Msg

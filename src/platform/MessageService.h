@@ -18,7 +18,8 @@ public:
 
     // The installed service; the real QMessageBox one unless a test installed another.
     static MessageService &instance();
-    // Takes no ownership; nullptr restores the real one.
+    // Takes no ownership; nullptr restores the real one. It starts a new user action (see
+    // Msg::listFailure): no box has been shown through the new service yet.
     static void install(MessageService *service);
 };
 
@@ -28,4 +29,9 @@ void exclamation(QWidget *parent, const QString &text);
 void critical(QWidget *parent, const QString &text);
 // Yes/No question; true on Yes.
 bool question(QWidget *parent, const QString &text, const QString &title = QString());
+// "Listeleme hatası: " and the reason, as a critical box: only where no box has been shown yet in
+// the user's present action (a press of a key or a mouse button, but one that answers a box,
+// starts a new one). A damaged register fails every list a click fills (the entry window's four
+// lists, the main list after it): one box tells it.
+void listFailure(QWidget *parent, const QString &reason);
 } // namespace Msg

@@ -474,10 +474,12 @@ void AnaFormfrm::FillChequeList(const QString &where, const DbParams &params)
         Recordset rs(sql, Module1::Db(), params);
         m_model->fill(rs, TransactionDateColumn, Qt::DescendingOrder);
     } catch (const DbError &e) {
-        // Neither the designed placeholder nor the last list's figures stand for a list that failed.
+        // Neither the designed placeholder nor the last list's rows or figures stand for a list
+        // that failed; a search then finds no rows held to answer from.
+        m_model->clear();
         ShowTotalNotComputed();
         csayi->clear();
-        Msg::critical(this, QStringLiteral("Listeleme hatası: ") + e.description());
+        Msg::listFailure(this, e.description());
         return;
     }
     m_fullListStamp = stamp;

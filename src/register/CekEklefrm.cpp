@@ -206,7 +206,7 @@ void fillOrSay(QWidget *parent, Fill fill)
     try {
         fill();
     } catch (const DbError &e) {
-        Msg::critical(parent, QStringLiteral("Listeleme hatası: ") + e.description());
+        Msg::listFailure(parent, e.description());
     }
 }
 } // namespace

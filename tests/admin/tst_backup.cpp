@@ -638,6 +638,36 @@ private slots:
         QCOMPARE(chequeNumbers(folder + ExitFile), QStringList{"H-1"});
     }
 
+    // Something under the settings file's name that is no settings file (a FIFO, whose read
+    // would wait for a writer; /dev/zero or a sparse file of gigabytes, whose read would fill the
+    // memory): the backup takes the default folder at once and is made; the thing stays.
+    void backupWithoutASettingsFile_data()
+    {
+        QTest::addColumn<int>("what");  // a NotAFile
+        QTest::newRow("a FIFO") << int(NotAFile::Fifo);
+        QTest::newRow("a link to /dev/zero") << int(NotAFile::LinkToZero);
+        QTest::newRow("a sparse file of 6 GB") << int(NotAFile::SparseFile);
+    }
+    void backupWithoutASettingsFile()
+    {
+        QFETCH(int, what);
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("F-1")});
+        const QString settings = QDir(db.folder()).filePath(QStringLiteral("Ayarlar.ini"));
+        QVERIFY(makeNotAFile(settings, NotAFile(what)));
+        const QFileInfo before(settings);
+
+        Yedekleme::BackupDatabase(db.folder());
+
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(filesBelow(homeFolder()), QStringList{ExitFile});
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"F-1"});
+        const QFileInfo after(settings);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isFile(), before.isFile());
+        QCOMPARE(after.size(), before.size());
+    }
+
     // On a file system without links another process holds the backup folder's lock for good:
     // the backup is told, and leaves nothing in the folder.
     void backupFolderHeldByAnother()

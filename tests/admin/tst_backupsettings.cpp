@@ -262,23 +262,28 @@ private slots:
     }
 
     // A setting that does not reach the file is no success: a critical box with the reason,
-    // the window open, the folder not taken for saved.
+    // the window open, the folder not taken for saved. What stands under the settings file's name
+    // in place of a file is named, and stays.
     void settingNotWritten_data()
     {
-        QTest::addColumn<bool>("fileIsAFolder");
+        QTest::addColumn<int>("inPlace");     // a NotAFile made as Ayarlar.ini; -1: none
         QTest::addColumn<QString>("picked");  // below {base}, made beforehand
         QTest::addColumn<QString>("reason");
-        QTest::newRow("Ayarlar.ini is a folder") << true << "var" << "Bir klasör, dosya değil";
-        QTest::newRow("a line break in the folder's name") << false << "iki\nsatır" << "Değer satır sonu içeremez.";
+        QTest::newRow("Ayarlar.ini is a folder")
+            << int(NotAFile::Folder) << "var" << "Ayarlar.ini bir dosya değil, bir klasör; ayar kaydedilmedi.";
+        QTest::newRow("Ayarlar.ini is a FIFO") << int(NotAFile::Fifo) << "var"
+                                               << "Ayarlar.ini bir dosya değil, adlandırılmış bir kanal (FIFO); "
+                                                  "ayar kaydedilmedi.";
+        QTest::newRow("a line break in the folder's name") << -1 << "iki\nsatır" << "Değer satır sonu içeremez.";
     }
     void settingNotWritten()
     {
-        QFETCH(bool, fileIsAFolder);
+        QFETCH(int, inPlace);
         QFETCH(QString, picked);
         QFETCH(QString, reason);
         QVERIFY(QDir(base.path()).mkdir(picked));
-        if (fileIsAFolder)
-            QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Ayarlar.ini")));
+        if (inPlace >= 0)
+            QVERIFY(makeNotAFile(iniPath(), NotAFile(inPlace)));
         chooserAnswers << base.filePath(picked);
 
         const bool stillOpen = open([&](QDialog *d) {
@@ -288,7 +293,8 @@ private slots:
 
         QVERIFY(stillOpen);
         QCOMPARE(shownBoxes(), QStringList{"xYedekleme klasörü kaydedilemedi:\r\n" + reason});
-        QCOMPARE(QFileInfo(iniPath()).isDir(), fileIsAFolder);
+        QCOMPARE(QFileInfo(iniPath()).isDir(), inPlace == int(NotAFile::Folder));
+        QCOMPARE(QFileInfo::exists(iniPath()), inPlace >= 0);
         QCOMPARE(QFileInfo(iniPath()).isFile(), false);
     }
 

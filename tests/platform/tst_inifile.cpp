@@ -20,6 +20,7 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,9 @@ std::unique_ptr<ClosedFolder> closedIf(bool close, const QString &folder)
 {
     return close ? std::make_unique<ClosedFolder>(folder) : nullptr;
 }
+
+// The most a settings file may hold.
+constexpr int MaxSettings = 1024 * 1024;
 
 const QString Section = QStringLiteral("Genel");
 const QString Key = QStringLiteral("YedekKlasor");
@@ -424,6 +428,82 @@ private slots:
 
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF")), QStringLiteral("DEF"));
+    }
+
+    // Only a regular file is read or written through as settings, and only one of at most 1 MiB,
+    // far more than settings fill: anything else under the name is refused at once (a FIFO would
+    // hold the read without end, /dev/zero or a sparse file of gigabytes fill the memory), the
+    // read giving the default and the save false, each saying what stands there; it is left as
+    // it is. A file that reports a size short of what it holds is read no further than the bound.
+    void notASettingsFileRefused_data()
+    {
+        QTest::addColumn<int>("what");        // a NotAFile; -1: a file that grows past its reported size
+        QTest::addColumn<QString>("shown");   // what the reasons name
+        QTest::addColumn<QString>("reason");
+        const QString tooLarge = QStringLiteral("bir ayar dosyası için fazla büyük (1 MB'tan büyük)");
+        QTest::newRow("a folder") << int(NotAFile::Folder) << "Ayarlar.ini" << "bir dosya değil, bir klasör";
+        QTest::newRow("a FIFO") << int(NotAFile::Fifo) << "Ayarlar.ini"
+                                << "bir dosya değil, adlandırılmış bir kanal (FIFO)";
+        QTest::newRow("a link to /dev/zero") << int(NotAFile::LinkToZero) << "Ayarlar.ini → /dev/zero"
+                                             << "bir dosya değil, bir aygıt";
+        QTest::newRow("a socket") << int(NotAFile::Socket) << "Ayarlar.ini" << "bir dosya değil, bir soket";
+        QTest::newRow("a sparse file of 6 GB") << int(NotAFile::SparseFile) << "Ayarlar.ini" << tooLarge;
+        QTest::newRow("larger than its reported size") << -1 << "Ayarlar.ini" << tooLarge;
+    }
+    void notASettingsFileRefused()
+    {
+        QFETCH(int, what);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        // Settings, then blank lines past the bound; the file system says it holds the settings only.
+        const QByteArray settings("[Genel]\r\nYedekKlasor=/eski/\r\n");
+        if (what < 0)
+            QVERIFY(writeFile(path, settings + QByteArray(MaxSettings + 1, '\n')));
+        else
+            QVERIFY(makeNotAFile(path, NotAFile(what)));
+        struct stat before {};
+        QVERIFY(::lstat(QFile::encodeName(path).constData(), &before) == 0);
+
+        QString readError, saveError;
+        bool saved = true;
+        {
+            FileFaults::Faults sized;
+            if (what < 0) {
+                sized.sizeOf = path;
+                sized.reportedSize = settings.size();
+            }
+            const FileFaults faults(sized);
+            QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF"), &readError), QStringLiteral("DEF"));
+            saved = IniFile::writeString(path, Section, Key, QStringLiteral("/a/"), &saveError);
+        }
+
+        QCOMPARE(readError, QStringLiteral("%1 %2; varsayılan ayarlar kullanılıyor.").arg(shown, reason));
+        QVERIFY(!saved);
+        QCOMPARE(saveError, QStringLiteral("%1 %2; ayar kaydedilmedi.").arg(shown, reason));
+        struct stat after {};
+        QVERIFY(::lstat(QFile::encodeName(path).constData(), &after) == 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"Ayarlar.ini"});
+    }
+
+    // The bound leaves room: a settings file of 1 MiB is read to its last line, and a read that
+    // finds its file gives no reason.
+    void largestSettingsFileRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ayarlar.ini"));
+        const QByteArray last("[Genel]\r\nYedekKlasor=/son/\r\n");
+        QVERIFY(writeFile(path, QByteArray(MaxSettings - last.size() - 2, ';') + "\r\n" + last));
+        QCOMPARE(QFileInfo(path).size(), qint64(MaxSettings));
+        QString error = QStringLiteral("önceki");
+        QCOMPARE(IniFile::readString(path, Section, Key, QStringLiteral("DEF"), &error), QStringLiteral("/son/"));
+        QCOMPARE(error, QString());
     }
 
     // A file left long by saves stopped part-way: its settings, then more than a page of blank

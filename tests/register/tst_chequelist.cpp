@@ -271,10 +271,12 @@ private slots:
         QCOMPARE(count(), QStringLiteral("0"));
     }
 
-    // A list that failed shows neither the last list's figures nor any other.
+    // A list that failed shows neither the last list's rows and figures nor any other, and a
+    // search after it finds none of those rows: it is not answered from rows the grid held.
     void failingFillShowsNoStaleFigures()
     {
         open();
+        QCOMPARE(column(4).size(), 3);
         FakeMessages boxes;
         fx->db().Execute(QStringLiteral("DROP TABLE CiroEdenler"));
         box()->setText(QStringLiteral("a"));
@@ -282,6 +284,12 @@ private slots:
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("Listeleme hatası: ")));
         QVERIFY(boxes.lastText().contains(QStringLiteral("CiroEdenler")));
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
+        QCOMPARE(column(4), QStringList());
+        QCOMPARE(count(), QString());
+        QCOMPARE(total(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
+        box()->clear();
+        QTest::keyClicks(box(), QStringLiteral("-"));
+        QCOMPARE(column(4), QStringList());
         QCOMPARE(count(), QString());
         QCOMPARE(total(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     }
@@ -345,10 +353,10 @@ private slots:
         QCOMPARE(boxes.lastIcon(), MsgIcon::Critical);
         QCOMPARE(boxes.lastText(),
                  QStringLiteral("Listeleme hatası: Tutar para biriminin sınırı dışında: 1000000000000000.5"));
-        // The rows read before it stay; no wrapped figure anywhere.
-        QCOMPARE(column(4), (QStringList{"C-3", "A-1", "B-2"}));
-        QCOMPARE(column(5), (QStringList{"100,00", "12.000,50", "0,50"}));
-        QVERIFY2(!total().contains(QStringLiteral("922.337")), qPrintable(total()));
+        // No row of a list that failed part-way stands for it; no wrapped figure anywhere.
+        QCOMPARE(column(4), QStringList());
+        QCOMPARE(count(), QString());
+        QCOMPARE(total(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
     }
 };
 

@@ -3,12 +3,14 @@
 #include "data/BackupFolderSetting.h"
 #include "data/Module1.h"
 #include "platform/Seams.h"
+#include "ui/GridModel.h"
 #include "register/AnaFormfrm.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
@@ -152,6 +154,39 @@ private slots:
         QVERIFY2(boxes.lastText().contains(BackupFolderSetting::BackupFolder(fx.folder())), qPrintable(boxes.lastText()));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblToplamTutar"))->text(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("csayi"))->text(), QString());
+    }
+
+    // The register's first page found damaged during the run: one click on "Çek Ekle" fails the
+    // entry window's four lists and the main list after it, and says so once; the grid then
+    // holds no rows, and a later action (a search keystroke) says it again, once.
+    void damagedDuringTheRunSaysSoOncePerAction()
+    {
+        TestDatabase fx;
+        fx.addCheque({});
+        FakeMessages boxes;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        QCOMPARE(w.gridModel()->rowCount(), 1);
+        QCOMPARE(boxes.boxes.size(), 0);
+        const qint64 pageSize = [&] {
+            Recordset rs(QStringLiteral("PRAGMA page_size"), Module1::Db());
+            return rs.field(0).toLong();
+        }();
+        // Over the bytes the engine compares at each read to learn whether the file changed.
+        QVERIFY(damagePage(Module1::DatabasePath(), 1, pageSize, 16));
+
+        onNextModal([](QDialog *) { return int(QDialog::Rejected); });
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("jcbutton1")), Qt::LeftButton);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Listeleme hatası: ")), qPrintable(boxes.lastText()));
+        QCOMPARE(w.gridModel()->rowCount(), 0);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("csayi"))->text(), QString());
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblToplamTutar"))->text(), QStringLiteral("Toplam Tutar: Hesaplanamadı"));
+
+        QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("arabultxt")), QStringLiteral("a"));
+        QCOMPARE(boxes.boxes.size(), 2);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Listeleme hatası: ")), qPrintable(boxes.lastText()));
+        QCOMPARE(w.gridModel()->rowCount(), 0);
     }
 
     // Tab in the list goes on to the next control of the window (the start date below it), and

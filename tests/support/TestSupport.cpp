@@ -16,7 +16,10 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -221,6 +224,37 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool makeNotAFile(const QString &path, NotAFile what)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (what) {
+    case NotAFile::Folder:
+        return QDir().mkdir(path);
+    case NotAFile::Fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case NotAFile::LinkToZero:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case NotAFile::Socket: {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // The socket's name stays once it is closed.
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    case NotAFile::SparseFile: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(6LL * 1024 * 1024 * 1024);
+    }
+    }
+    return false;
 }
 
 bool canWriteInto(const QString &folder)

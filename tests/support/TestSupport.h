@@ -119,6 +119,12 @@ QByteArray readFile(const QString &path);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
 
+// What a test puts under a file's name where a file is looked for: a folder, a FIFO (a read of
+// it waits for a writer), a link to /dev/zero (a read of it never ends), a socket, or a sparse
+// file of 6 GB (a read of it fills the memory). Whether it was made.
+enum class NotAFile { Folder, Fifo, LinkToZero, Socket, SparseFile };
+bool makeNotAFile(const QString &path, NotAFile what);
+
 // While it lives, the calling thread is held to file permissions as an ordinary user is, root
 // included (whose capabilities otherwise let it write into read-only folders).
 class PermissionsHeld {
