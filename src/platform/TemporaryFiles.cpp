@@ -42,54 +42,95 @@ void removeIfStale(const QString &path, const QStringList &companions)
     ::close(fd);
 }
 
-// A lock file standing for `folder` where the folder itself cannot be locked (it may be written
-// into but not opened: mode 0300; or its file system has no locks): in the user's runtime
-// folder, named after the folder's device and inode, so that every placing of this program into
-// that folder takes the same one. -1 with errno when there is none.
-int openStandInLock(const QByteArray &folder)
+// The folder the stand-in locks live in, where no other user can write: the user's runtime
+// folder, else one of the user's own in the temporary folder (made with mode 0700). Either is
+// checked before use, not following a link: a folder of the user's own that no other user may
+// enter; anything else, another user may have put there first. Its descriptor (and its path in
+// `place`), or -1 with `why` naming it and the reason.
+int openStandInFolder(QString *place, QString *why)
+{
+    *place = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (place->isEmpty() || !QFileInfo(*place).isDir()) {
+        *place = QDir(QDir::tempPath()).filePath(QStringLiteral("malvoran-%1").arg(::geteuid()));
+        if (::mkdir(QFile::encodeName(*place).constData(), 0700) != 0 && errno != EEXIST) {
+            *why = QStringLiteral("Kilit klasörü oluşturulamadı: %1: %2").arg(*place, SystemReason::text(errno));
+            return -1;
+        }
+    }
+    const int dir = ::open(QFile::encodeName(*place).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    QString wrong;
+    if (dir < 0)
+        wrong = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("bir klasör değil (bir dosya ya da bağlantı)")
+                                                   : SystemReason::text(errno);
+    else if (::fstat(dir, &st) != 0)
+        wrong = SystemReason::text(errno);
+    else if (st.st_uid != ::geteuid())
+        wrong = QStringLiteral("başka bir kullanıcının");
+    else if (st.st_mode & 077)
+        wrong = QStringLiteral("başka kullanıcılar da erişebilir (izinleri 0700 olmalı)");
+    if (wrong.isEmpty())
+        return dir;
+    if (dir >= 0)
+        ::close(dir);
+    *why = QStringLiteral("Kilit klasörü kullanılamaz: %1: %2").arg(*place, wrong);
+    return -1;
+}
+
+// Takes a lock file standing for `folder` where the folder itself cannot be locked (it may be
+// written into but not opened: mode 0300; or its file system has no locks): in the stand-in
+// folder (openStandInFolder), named after the folder's device and inode, so that every placing
+// of this program into that folder takes the same one. The descriptor that holds it, or -1 with
+// `why` naming the lock file (or its folder) and the reason.
+int lockStandIn(const QByteArray &folder, QString *why)
 {
     struct stat st {};
-    if (::stat(folder.constData(), &st) != 0)
+    if (::stat(folder.constData(), &st) != 0) {
+        *why = QStringLiteral("%1: %2").arg(QFile::decodeName(folder), SystemReason::text(errno));
         return -1;
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
-        runtime = QDir::tempPath();
-    const QByteArray name = QFile::encodeName(
-        QDir(runtime).filePath(QStringLiteral("malvoran-klasor-%1-%2.lock")
-                                   .arg(quint64(st.st_dev), 0, 16)
-                                   .arg(quint64(st.st_ino), 0, 16)));
-    // Read-only, so that a file another user of a shared temporary folder made serves too; never
-    // waiting on something else put under the name there (a FIFO).
-    return ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    }
+    QString place;
+    const int dir = openStandInFolder(&place, why);
+    if (dir < 0)
+        return -1;
+    const QString name = QStringLiteral("malvoran-klasor-%1-%2.lock").arg(quint64(st.st_dev), 0, 16).arg(quint64(st.st_ino), 0, 16);
+    const int fd = ::openat(dir, QFile::encodeName(name).constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    int cause = errno;
+    ::close(dir);
+    const QString lockFile = QDir(place).filePath(name);
+    if (fd < 0) {
+        *why = QStringLiteral("Klasörün kilit dosyası açılamadı: %1: %2").arg(lockFile, SystemReason::text(cause));
+        return -1;
+    }
+    const TemporaryFiles::Lock lock = TemporaryFiles::waitForLock(fd, LOCK_EX);
+    if (lock == TemporaryFiles::Lock::Taken)
+        return fd;
+    cause = errno;
+    ::close(fd);
+    *why = lock == TemporaryFiles::Lock::HeldByAnother
+        ? QStringLiteral("Klasörün kilit dosyasını başka bir program kilitli tutuyor: %1").arg(lockFile)
+        : QStringLiteral("Klasörün kilit dosyası kilitlenemedi: %1: %2").arg(lockFile, SystemReason::text(cause));
+    return -1;
 }
 
 // Takes the lock placings into `folder` share: on the folder itself where it can be (instances
 // on other machines see it too on a share with a lock service), else on its stand-in. The
-// descriptor that holds it, or -1 with errno (EWOULDBLOCK when another placing held it for the
-// whole wait). Never goes on unlocked because a lock could not be had.
-int lockFolder(const QByteArray &folder)
+// descriptor that holds it, or -1 with `why` naming what is held or could not be had, and why.
+// Never goes on unlocked because a lock could not be had.
+int lockFolder(const QByteArray &folder, QString *why)
 {
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         const TemporaryFiles::Lock lock = TemporaryFiles::waitForLock(dir, LOCK_EX);
         if (lock == TemporaryFiles::Lock::Taken)
             return dir;
-        const int cause = errno;
         ::close(dir);
         if (lock == TemporaryFiles::Lock::HeldByAnother) {
-            errno = cause;
+            *why = QStringLiteral("Klasörü başka bir program kilitli tutuyor: %1").arg(QFile::decodeName(folder));
             return -1;
         }
     }
-    const int standIn = openStandInLock(folder);
-    if (standIn < 0)
-        return -1;
-    if (TemporaryFiles::waitForLock(standIn, LOCK_EX) == TemporaryFiles::Lock::Taken)
-        return standIn;
-    const int cause = errno;
-    ::close(standIn);
-    errno = cause;
-    return -1;
+    return lockStandIn(folder, why);
 }
 
 // The last way, for file systems with neither a rename that refuses to replace nor hard links
@@ -98,23 +139,26 @@ int lockFolder(const QByteArray &folder)
 // Placings of this program into that folder take turns under the lock, so none replaces
 // another's file; a program that does not take the lock and writes that very name between the
 // look-up and the rename could lose its file: no more can be had there. A kill leaves `source`
-// under its own name or the whole file under `target`. 0, or -1 with errno.
-int renameIfFree(const QByteArray &source, const QByteArray &target)
+// under its own name or the whole file under `target`. `why` gets the reason of anything but
+// Placed.
+TemporaryFiles::Placing renameIfFree(const QByteArray &source, const QByteArray &target, QString *why)
 {
+    using TemporaryFiles::Placing;
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
-    const int held = lockFolder(folder);
+    const int held = lockFolder(folder, why);
     if (held < 0)
-        return -1;
+        return Placing::Failed;
     struct stat taken {};
-    int rc = -1;
+    int cause = 0;
     if (::lstat(target.constData(), &taken) == 0)
-        errno = EEXIST;  // any kind of entry, a dangling link too: rename would replace it
-    else if (errno == ENOENT)
-        rc = ::rename(source.constData(), target.constData());
-    const int cause = errno;
+        cause = EEXIST;  // any kind of entry, a dangling link too: rename would replace it
+    else if (errno != ENOENT || ::rename(source.constData(), target.constData()) != 0)
+        cause = errno;
     ::close(held);
-    errno = cause;
-    return rc;
+    if (cause == 0)
+        return Placing::Placed;
+    *why = SystemReason::text(cause);
+    return cause == EEXIST ? Placing::NameTaken : Placing::Failed;
 }
 #endif
 
@@ -272,20 +316,25 @@ Placing place(const QString &from, const QString &to, QString *error)
         // that name only.
         if (rc == 0)
             ::unlink(source.constData());
-        // EPERM (exFAT), EIO (rclone), EOPNOTSUPP, EMLINK ...: no second name can be had there.
-        else if (errno != EEXIST)
-            rc = renameIfFree(source, target);
     }
-    if (rc == 0) {
+    Placing placing = Placing::Placed;
+    QString why;
+    if (rc != 0) {
+        const int cause = errno;
+        why = SystemReason::text(cause);
+        placing = cause == EEXIST ? Placing::NameTaken : Placing::Failed;
+        // EPERM (exFAT), EIO (rclone), EOPNOTSUPP, EMLINK ...: no second name can be had there.
+        if (linkInstead && cause != EEXIST)
+            placing = renameIfFree(source, target, &why);
+    }
+    if (placing == Placing::Placed) {
         // The name given stays given after a power cut. A file system that cannot sync the folder
         // keeps it as it keeps it; the file is in place either way.
         syncFolder(QFileInfo(to).absolutePath());
-        return Placing::Placed;
+    } else if (error) {
+        *error = why;
     }
-    const int cause = errno;
-    if (error)
-        *error = SystemReason::text(cause);
-    return cause == EEXIST ? Placing::NameTaken : Placing::Failed;
+    return placing;
 #else
     Q_UNUSED(from);
     Q_UNUSED(to);

@@ -56,9 +56,13 @@ constexpr int LockWaitMilliseconds = 3000;
 // gets `to` as a second name and loses `from`. Where it has no second names either (FUSE mounts:
 // exFAT, rclone, sshfs), `to` is looked up and a free one taken by a plain rename, both under a
 // lock on the folder: placings of this program there take turns, and only another program
-// writing that very name in the instant between the two could be replaced. A kill at any point
-// leaves the file whole under one of its names. The folder is synced once the name is given.
-// On failure `error`, when given, gets the reason.
+// writing that very name in the instant between the two could be replaced. Where the folder
+// cannot be locked (it cannot be opened, or its file system has no locks) a lock file stands in
+// for it, in a folder no other user can write (the user's runtime folder, else a folder of the
+// user's own, mode 0700, in the temporary folder). A kill at any point leaves the file whole
+// under one of its names. The folder is synced once the name is given. On failure `error`, when
+// given, gets the reason; where the folder's turn could not be had, it names the folder or the
+// lock file that stands in for it.
 Placing place(const QString &from, const QString &to, QString *error = nullptr);
 
 // Puts the folder's entries (a name just given) on the file system for good; a file system

@@ -653,7 +653,8 @@ private slots:
         QCOMPARE(filesBelow(homeFolder()), QStringList());
         const QList<QByteArray> lines = logLines(db.folder());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(SystemReason::text(EWOULDBLOCK).toUtf8()), lines[0].constData());
+        QVERIFY2(lines[0].contains("Klasörü başka bir program kilitli tutuyor: " + QFile::encodeName(QDir(homeFolder()).absolutePath())),
+                 lines[0].constData());
     }
 
     // A register found damaged in the run is never written again, but the exit backup is still

@@ -17,7 +17,9 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using FileSystem = HeldPlacing::FileSystem;
 
@@ -26,6 +28,63 @@ namespace {
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The name of the lock file that stands in for `folder` where the folder cannot be locked.
+QString standInName(const QString &folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("malvoran-klasor-%1-%2.lock").arg(quint64(st.st_dev), 0, 16).arg(quint64(st.st_ino), 0, 16);
+}
+
+// The folder of the user's own that holds the stand-in locks where there is no runtime folder.
+QString ownLockFolder()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("malvoran-%1").arg(::geteuid()));
+}
+
+// Gives `path` (not a link's target) to another local user; false where this user cannot.
+bool giveToAnotherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+}
+
+// While it lives the process has no runtime folder (XDG_RUNTIME_DIR unset), as under su or cron.
+class WithoutRuntimeFolder {
+public:
+    WithoutRuntimeFolder() : m_before(qgetenv("XDG_RUNTIME_DIR")) { qunsetenv("XDG_RUNTIME_DIR"); }
+    ~WithoutRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_before); }
+    WithoutRuntimeFolder(const WithoutRuntimeFolder &) = delete;
+    WithoutRuntimeFolder &operator=(const WithoutRuntimeFolder &) = delete;
+
+private:
+    QByteArray m_before;
+};
+
+// Places `from` under `to` in `folder`, as an ordinary user, on exFAT without links where the
+// folder itself cannot be locked (its file system gives no locks): the turn is had through the
+// lock file that stands in for the folder.
+TemporaryFiles::Placing placeThroughTheStandIn(const QString &folder, const QString &from, const QString &to, QString *error)
+{
+    FileFaults::Faults faults;
+    faults.lockError = ENOLCK;
+    faults.lockIn = folder;
+    const FileFaults noLocks(faults);
+    const PermissionsHeld ordinaryUser;
+    const HeldPlacing hold(to, nullptr, FileSystem::WithoutLinks);
+    return TemporaryFiles::place(from, to, error);
+}
+
+// Removes whatever stands at `path`: a folder with what it holds, a file or a link.
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
 } // namespace
@@ -225,7 +284,8 @@ private slots:
         }
 
         QVERIFY(placing == TemporaryFiles::Placing::Failed);
-        QCOMPARE(error, SystemReason::text(EWOULDBLOCK));
+        QVERIFY2(error.contains(dir.path()) && error.contains(QStringLiteral("Klasörü başka bir program kilitli tutuyor")),
+                 qPrintable(error));
         QCOMPARE(readFile(from), QByteArray("ours"));
         QVERIFY(!QFileInfo::exists(to));
     }
@@ -264,6 +324,112 @@ private slots:
         QVERIFY2(placing == TemporaryFiles::Placing::NameTaken, qPrintable(error));
         QCOMPARE(readFile(to), QByteArray("theirs"));
         QCOMPARE(readFile(from), QByteArray("ours"));
+    }
+
+    // With no runtime folder, another local user has put something under the stand-in lock's
+    // name in the shared temporary folder first. The placing does not use it: its stand-in lives
+    // in a folder of the user's own. Before, a file of mode 600 there refused every such placing,
+    // one held by `flock -x` made each fail after the wait, and a folder refused them too.
+    void standInLockIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("put");
+        QTest::newRow("a file of mode 600") << "file";
+        QTest::newRow("a file held with flock -x") << "held";
+        QTest::newRow("a folder") << "folder";
+    }
+    void standInLockIsTheUsersOwn()
+    {
+        QFETCH(QString, put);
+        const WithoutRuntimeFolder noRuntime;
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        QVERIFY(writeFile(from, "ours"));
+        const QString theirs = QDir(QDir::tempPath()).filePath(standInName(dir.path()));
+        const auto removeTheirs = qScopeGuard([&] { removeEntry(theirs); });
+        if (put == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(theirs));
+        else
+            QVERIFY(writeFile(theirs, ""));
+        QVERIFY(QFile::setPermissions(theirs, put == QLatin1String("held") ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                                          : QFile::ReadOwner | QFile::WriteOwner));
+        if (!giveToAnotherUser(theirs))
+            QSKIP("only root can give a file to another user");
+        std::unique_ptr<LockHolder> holder;
+        if (put == QLatin1String("held")) {
+            holder = std::make_unique<LockHolder>(theirs);
+            QVERIFY(holder->holds());
+        }
+
+        QString error;
+        const TemporaryFiles::Placing placing = placeThroughTheStandIn(dir.path(), from, to, &error);
+
+        QVERIFY2(placing == TemporaryFiles::Placing::Placed, qPrintable(error));
+        QCOMPARE(readFile(to), QByteArray("ours"));
+        QCOMPARE(QFileInfo(theirs).isDir(), put == QLatin1String("folder"));
+        QCOMPARE(QFileInfo(theirs).ownerId(), 65534u);
+        struct stat own {};
+        QCOMPARE(::lstat(QFile::encodeName(ownLockFolder()).constData(), &own), 0);
+        QVERIFY(S_ISDIR(own.st_mode));
+        QCOMPARE(own.st_uid, ::geteuid());
+        QCOMPARE(own.st_mode & 07777, mode_t(0700));
+    }
+
+    // A placing that cannot have the folder's turn says what it could not have, and why: the
+    // stand-in's lock file held by another, or a folder for the stand-ins that another user could
+    // have made or may enter (with no runtime folder). Its file stays as it was, the name free.
+    void placingWithoutItsTurnNamesWhatIsHeld_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the stand-in held") << "held" << "başka bir program kilitli tutuyor";
+        QTest::newRow("another user's folder") << "another user's" << "başka bir kullanıcının";
+        QTest::newRow("a folder others may enter") << "open" << "başka kullanıcılar da erişebilir";
+        QTest::newRow("a link to a folder") << "link" << "bir klasör değil";
+        QTest::newRow("a file") << "file" << "bir klasör değil";
+    }
+    void placingWithoutItsTurnNamesWhatIsHeld()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        QVERIFY(writeFile(from, "ours"));
+        std::unique_ptr<WithoutRuntimeFolder> noRuntime;
+        std::unique_ptr<LockHolder> holder;
+        QTemporaryDir elsewhere;
+        QString named;
+        const QString own = ownLockFolder();
+        const auto removeOwn = qScopeGuard([&] { removeEntry(own); });
+        if (what == QLatin1String("held")) {
+            named = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(standInName(dir.path()));
+            holder = std::make_unique<LockHolder>(named);
+            QVERIFY(holder->holds());
+        } else {
+            noRuntime = std::make_unique<WithoutRuntimeFolder>();
+            named = own;
+            removeEntry(own);
+            if (what == QLatin1String("file"))
+                QVERIFY(writeFile(own, ""));
+            else if (what == QLatin1String("link"))
+                QVERIFY(QFile::link(elsewhere.path(), own));
+            else
+                QVERIFY(QDir().mkdir(own));
+            if (what == QLatin1String("open"))
+                QVERIFY(QFile::setPermissions(own, QFileDevice::Permissions(0x7777)));
+            if (what == QLatin1String("another user's") && !giveToAnotherUser(own))
+                QSKIP("only root can give a folder to another user");
+        }
+
+        QString error;
+        const TemporaryFiles::Placing placing = placeThroughTheStandIn(dir.path(), from, to, &error);
+
+        QVERIFY(placing == TemporaryFiles::Placing::Failed);
+        QVERIFY2(error.contains(named) && error.contains(reason), qPrintable(error));
+        QCOMPARE(readFile(from), QByteArray("ours"));
+        QVERIFY(!QFileInfo::exists(to));
+        QCOMPARE(entriesOf(elsewhere.path()), QStringList());
     }
 };
 
