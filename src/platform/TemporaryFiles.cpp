@@ -138,23 +138,27 @@ int lockFolder(const QByteArray &folder, QString *why)
 // name is given by a plain rename, under the lock placings into its folder share (lockFolder).
 // Placings of this program into that folder take turns under the lock, so none replaces
 // another's file; a program that does not take the lock and writes that very name between the
-// look-up and the rename could lose its file: no more can be had there. A kill leaves `source`
-// under its own name or the whole file under `target`. `why` gets the reason of anything but
-// Placed.
-TemporaryFiles::Placing renameIfFree(const QByteArray &source, const QByteArray &target, QString *why)
+// look-up and the rename could lose its file: no more can be had there. A name that only this
+// process gives needs no turn. A kill leaves `source` under its own name or the whole file under
+// `target`. `why` gets the reason of anything but Placed.
+TemporaryFiles::Placing renameIfFree(const QByteArray &source, const QByteArray &target, TemporaryFiles::Names names,
+                                     QString *why)
 {
     using TemporaryFiles::Placing;
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
-    const int held = lockFolder(folder, why);
-    if (held < 0)
-        return Placing::Failed;
+    int held = -1;
+    if (names == TemporaryFiles::Names::Shared) {
+        held = lockFolder(QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath()), why);
+        if (held < 0)
+            return Placing::TurnNotHad;
+    }
     struct stat taken {};
     int cause = 0;
     if (::lstat(target.constData(), &taken) == 0)
         cause = EEXIST;  // any kind of entry, a dangling link too: rename would replace it
     else if (errno != ENOENT || ::rename(source.constData(), target.constData()) != 0)
         cause = errno;
-    ::close(held);
+    if (held >= 0)
+        ::close(held);
     if (cause == 0)
         return Placing::Placed;
     *why = SystemReason::text(cause);
@@ -296,7 +300,7 @@ void Making::release()
     m_fd = -1;
 }
 
-Placing place(const QString &from, const QString &to, QString *error)
+Placing place(const QString &from, const QString &to, QString *error, Names names)
 {
 #ifdef Q_OS_UNIX
     const QByteArray source = QFile::encodeName(from);
@@ -325,7 +329,7 @@ Placing place(const QString &from, const QString &to, QString *error)
         placing = cause == EEXIST ? Placing::NameTaken : Placing::Failed;
         // EPERM (exFAT), EIO (rclone), EOPNOTSUPP, EMLINK ...: no second name can be had there.
         if (linkInstead && cause != EEXIST)
-            placing = renameIfFree(source, target, &why);
+            placing = renameIfFree(source, target, names, &why);
     }
     if (placing == Placing::Placed) {
         // The name given stays given after a power cut. A file system that cannot sync the folder
@@ -338,6 +342,7 @@ Placing place(const QString &from, const QString &to, QString *error)
 #else
     Q_UNUSED(from);
     Q_UNUSED(to);
+    Q_UNUSED(names);
     if (error)
         *error = QStringLiteral("dosya bu sistemde yerine konamaz");
     return Placing::Failed;

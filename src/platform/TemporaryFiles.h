@@ -44,7 +44,20 @@ private:
 };
 
 // What became of a file being put in place.
-enum class Placing { Placed, NameTaken, Failed };
+enum class Placing {
+    Placed,
+    NameTaken,
+    // Placings into the folder take turns there (a file system without links), and the turn
+    // could not be had: another placing held it for the whole wait, or its lock could not be
+    // taken. The file keeps its name.
+    TurnNotHad,
+    Failed,
+};
+
+// Whose placings a name may meet: any instance's (the names a file's own rules give every
+// instance), or this process's alone (a name with its process number in it), which needs no
+// turn in the folder.
+enum class Names { Shared, OwnProcess };
 
 // How long a wait for a lock that another process holds lasts at most: a stopped instance, or a
 // share that hangs, never holds the program longer.
@@ -62,8 +75,9 @@ constexpr int LockWaitMilliseconds = 3000;
 // user's own, mode 0700, in the temporary folder). A kill at any point leaves the file whole
 // under one of its names. The folder is synced once the name is given. On failure `error`, when
 // given, gets the reason; where the folder's turn could not be had, it names the folder or the
-// lock file that stands in for it.
-Placing place(const QString &from, const QString &to, QString *error = nullptr);
+// lock file that stands in for it (TurnNotHad). A name of this process's own (Names::OwnProcess)
+// is looked up and given without the turn.
+Placing place(const QString &from, const QString &to, QString *error = nullptr, Names names = Names::Shared);
 
 // Puts the folder's entries (a name just given) on the file system for good; a file system
 // that cannot sync a folder passes. False with the reason in `error`.

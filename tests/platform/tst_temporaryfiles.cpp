@@ -30,15 +30,6 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// The name of the lock file that stands in for `folder` where the folder cannot be locked.
-QString standInName(const QString &folder)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return {};
-    return QStringLiteral("malvoran-klasor-%1-%2.lock").arg(quint64(st.st_dev), 0, 16).arg(quint64(st.st_ino), 0, 16);
-}
-
 // The folder of the user's own that holds the stand-in locks where there is no runtime folder.
 QString ownLockFolder()
 {
@@ -266,7 +257,8 @@ private slots:
     }
 
     // Another process holds the folder's lock and never lets go (a stopped instance, a hung
-    // share): the placing waits a few seconds at most, then fails saying why, its file kept.
+    // share): the placing waits a few seconds at most, then says that it could not have the
+    // folder's turn, naming the folder, its file kept.
     void placingHeldOffFails()
     {
         QTemporaryDir dir;
@@ -283,7 +275,7 @@ private slots:
             placing = TemporaryFiles::place(from, to, &error);
         }
 
-        QVERIFY(placing == TemporaryFiles::Placing::Failed);
+        QVERIFY(placing == TemporaryFiles::Placing::TurnNotHad);
         QVERIFY2(error.contains(dir.path()) && error.contains(QStringLiteral("Klasörü başka bir program kilitli tutuyor")),
                  qPrintable(error));
         QCOMPARE(readFile(from), QByteArray("ours"));
@@ -326,6 +318,42 @@ private slots:
         QCOMPARE(readFile(from), QByteArray("ours"));
     }
 
+    // A name that only this process gives (one with its process number) is looked up and given
+    // without the folder's turn, which another process holds and never lets go; a file under it
+    // is never replaced.
+    void ownNameNeedsNoTurn_data()
+    {
+        QTest::addColumn<FileSystem>("fileSystem");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("exFAT without links") << FileSystem::WithoutLinks << false;
+        QTest::newRow("rclone without links") << FileSystem::WithoutLinksEio << false;
+        QTest::newRow("exFAT without links, name taken") << FileSystem::WithoutLinks << true;
+    }
+    void ownNameNeedsNoTurn()
+    {
+        QFETCH(FileSystem, fileSystem);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709_p%1.mdb").arg(QCoreApplication::applicationPid()));
+        QVERIFY(writeFile(from, "ours"));
+        if (taken)
+            QVERIFY(writeFile(to, "theirs"));
+        const LockHolder other(dir.path());
+        QVERIFY(other.holds());
+
+        QString error;
+        TemporaryFiles::Placing placing;
+        {
+            const HeldPlacing hold(to, nullptr, fileSystem);
+            placing = TemporaryFiles::place(from, to, &error, TemporaryFiles::Names::OwnProcess);
+        }
+
+        QVERIFY2(placing == (taken ? TemporaryFiles::Placing::NameTaken : TemporaryFiles::Placing::Placed), qPrintable(error));
+        QCOMPARE(readFile(to), QByteArray(taken ? "theirs" : "ours"));
+        QCOMPARE(QFileInfo::exists(from), taken);
+    }
+
     // With no runtime folder, another local user has put something under the stand-in lock's
     // name in the shared temporary folder first. The placing does not use it: its stand-in lives
     // in a folder of the user's own. Before, a file of mode 600 there refused every such placing,
@@ -345,7 +373,7 @@ private slots:
         const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
         const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
         QVERIFY(writeFile(from, "ours"));
-        const QString theirs = QDir(QDir::tempPath()).filePath(standInName(dir.path()));
+        const QString theirs = QDir(QDir::tempPath()).filePath(standInLockName(dir.path()));
         const auto removeTheirs = qScopeGuard([&] { removeEntry(theirs); });
         if (put == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(theirs));
@@ -403,7 +431,7 @@ private slots:
         const QString own = ownLockFolder();
         const auto removeOwn = qScopeGuard([&] { removeEntry(own); });
         if (what == QLatin1String("held")) {
-            named = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(standInName(dir.path()));
+            named = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(standInLockName(dir.path()));
             holder = std::make_unique<LockHolder>(named);
             QVERIFY(holder->holds());
         } else {
@@ -425,7 +453,7 @@ private slots:
         QString error;
         const TemporaryFiles::Placing placing = placeThroughTheStandIn(dir.path(), from, to, &error);
 
-        QVERIFY(placing == TemporaryFiles::Placing::Failed);
+        QVERIFY(placing == TemporaryFiles::Placing::TurnNotHad);
         QVERIFY2(error.contains(named) && error.contains(reason), qPrintable(error));
         QCOMPARE(readFile(from), QByteArray("ours"));
         QVERIFY(!QFileInfo::exists(to));

@@ -113,6 +113,9 @@ bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
+// The name of the lock file that stands in for `folder` where placings into it cannot lock the
+// folder itself (its device and inode in it).
+QString standInLockName(const QString &folder);
 
 // While it lives, the calling thread is held to file permissions as an ordinary user is, root
 // included (whose capabilities otherwise let it write into read-only folders).
