@@ -2,6 +2,7 @@
 
 #include "platform/SystemReason.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,19 +23,37 @@
 namespace {
 
 const QString Suffix = QStringLiteral(".yeni");
+// Before the suffix of a file made without a lock.
+const QString UnlockedMark = QStringLiteral(".kilitsiz");
 
 #ifdef Q_OS_UNIX
-// Removes the file at `path` when nobody holds it, with its companions.
-void removeIfStale(const QString &path, const QStringList &companions)
+// Whether nothing has written the file for TemporaryFiles::UnwrittenSeconds.
+bool unwrittenForLong(const struct stat &st)
 {
+    return QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) > TemporaryFiles::UnwrittenSeconds;
+}
+
+// Removes the file at `path` when its maker has gone, with its companions. `madeUnlocked`: its
+// name says it was made without a lock, so a lock that can be taken tells nothing of its maker.
+void removeIfStale(const QString &path, bool madeUnlocked, const QStringList &companions)
+{
+    using TemporaryFiles::Lock;
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return;
     struct stat st {};
-    // Held while the files go, so that no maker comes back to them meanwhile.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && TemporaryFiles::stillNamed(fd, name)) {
+    bool stale = false;
+    // Held while the files go, so that no maker comes back to them meanwhile. Never waits.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        switch (TemporaryFiles::waitForLock(fd, LOCK_EX, 0)) {
+        case Lock::Taken: stale = !madeUnlocked || unwrittenForLong(st); break;
+        case Lock::NoLocks: stale = unwrittenForLong(st); break;
+        case Lock::HeldByAnother:
+        case Lock::Failed: break;
+        }
+    }
+    if (stale && TemporaryFiles::stillNamed(fd, name)) {
         for (const QString &suffix : companions)
             QFile::remove(path + suffix);
         ::unlink(name.constData());
@@ -207,10 +226,14 @@ Making::Making(const QString &finalPath)
 {
 #ifdef Q_OS_UNIX
     // A cleaner may take a file in the moment between its creation and its lock: it is then
-    // gone, and another name is tried.
+    // gone, and another name is tried. Where the file system gives no lock, the file is made
+    // under a name that says so (UnlockedMark): no cleaner, wherever it runs, takes it for a
+    // dead maker's while it is being written.
+    bool unlocked = false;
     for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
         m_path = finalPath
-            + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')) + Suffix;
+            + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+            + (unlocked ? UnlockedMark : QString()) + Suffix;
         const QByteArray name = QFile::encodeName(m_path);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -221,17 +244,19 @@ Making::Making(const QString &finalPath)
             return;
         }
         // Only a cleaner, which never waits, could hold it. A file system without locks makes it
-        // unlocked: no cleaner can take it there either.
+        // unlocked, under the mark: the first file, made without it, goes and another is made.
         const Lock lock = waitForLock(fd, LOCK_EX);
         const int cause = errno;
-        if ((lock == Lock::Taken || lock == Lock::NoLocks) && stillNamed(fd, name)) {
+        const bool remake = lock == Lock::NoLocks && !unlocked;
+        unlocked = unlocked || lock == Lock::NoLocks;
+        if (!remake && (lock == Lock::Taken || lock == Lock::NoLocks) && stillNamed(fd, name)) {
             m_fd = fd;
             m_error.clear();
             return;
         }
         m_error = SystemReason::text(lock == Lock::Taken || lock == Lock::NoLocks ? ENOENT : cause);
         // Still named by it, the file is this maker's own: it goes (a cleaner that took it in the
-        // moment has removed it already).
+        // moment has removed it already), also when it is to be made again under the mark.
         if (stillNamed(fd, name))
             ::unlink(name.constData());
         ::close(fd);
@@ -376,11 +401,12 @@ void removeStale(const QString &folder, const QString &finalName, const QStringL
 {
 #ifdef Q_OS_UNIX
     const QRegularExpression made(QRegularExpression::anchoredPattern(
-        QStringLiteral("(?:%1)\\.[0-9a-f]{16}%2").arg(finalName, QRegularExpression::escape(Suffix))));
+        QStringLiteral("(?:%1)\\.[0-9a-f]{16}(%2)?%3")
+            .arg(finalName, QRegularExpression::escape(UnlockedMark), QRegularExpression::escape(Suffix))));
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (made.match(name).hasMatch()) {
-            removeIfStale(dir.filePath(name), companions);
+        if (const QRegularExpressionMatch match = made.match(name); match.hasMatch()) {
+            removeIfStale(dir.filePath(name), !match.captured(1).isEmpty(), companions);
             continue;
         }
         // A companion without its file: the maker makes the file first and removes it first,

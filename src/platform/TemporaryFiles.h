@@ -4,7 +4,11 @@
 // advisory lock on each while it makes it; one that nobody holds was left by a maker that died,
 // and the program's next run removes it. Another running instance's file, still held, is never
 // touched. Where the file system has no locks (a network share without its lock service) the
-// files are made unlocked: a run that is not killed still removes its own.
+// files are made unlocked, named so ("<final name>.<16 hex digits>.kilitsiz.yeni"): a run that is
+// not killed still removes its own, and a file that nothing has written for an hour
+// (UnwrittenSeconds) is taken for one whose maker died. Such a file is never taken sooner, nor
+// is any file younger than that where its lock cannot be tried: an instance on a machine
+// whose locks reach the share cannot see whether its maker is still writing it.
 
 #include <QRegularExpression>
 #include <QString>
@@ -102,8 +106,14 @@ enum class Lock {
 Lock waitForLock(int fd, int operation, int milliseconds = LockWaitMilliseconds);
 #endif
 
+// How long a temporary that cannot be known to be held (one made without a lock, or any on a
+// file system without locks) must have gone unwritten before it is taken for a dead maker's.
+constexpr int UnwrittenSeconds = 3600;
+
 // Removes the files of `folder` that Making made for final names matching `finalName` (a
-// pattern of the whole file name) and whose maker has gone: their lock can be taken. Each goes
+// pattern of the whole file name) and whose maker has gone: their lock can be taken (and, for
+// one made without a lock, nothing has written it for UnwrittenSeconds); on a file system
+// without locks, nothing has written them for UnwrittenSeconds. Each goes
 // with its companions, the files named by it and one of `companions` appended (e.g.
 // "-journal"); a companion whose own file is gone goes too.
 void removeStale(const QString &folder, const QString &finalName, const QStringList &companions = {});

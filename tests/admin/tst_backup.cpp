@@ -630,6 +630,33 @@ private slots:
         QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"N-1"});
     }
 
+    // On a file system without locks a copy that a killed backup left cannot be told from one
+    // being written by its lock: the next backup removes one that nothing has written for an
+    // hour, never a younger one. Before, every such copy stayed for good, each a whole register.
+    void staleCopiesRemovedWithoutLocks()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("N-2")});
+        QVERIFY(QDir().mkpath(homeFolder()));
+        const QString old = QStringLiteral("Malvoran_Yedek_20250101_120000.mdb.0123456789abcdef.yeni");
+        const QString young = QStringLiteral("Malvoran_Yedek_20250305_140700.mdb.fedcba9876543210.yeni");
+        QVERIFY(writeFile(homeFolder() + old, "killed an hour and more ago"));
+        QVERIFY(lastWrittenAgo(homeFolder() + old, 3700));
+        QVERIFY(writeFile(homeFolder() + young, "still being written, or killed a moment ago"));
+        QVERIFY(lastWrittenAgo(homeFolder() + young, 60));
+        {
+            FileFaults::Faults faults;
+            faults.lockError = ENOLCK;
+            faults.lockIn = homeFolder();
+            const FileFaults noLocks(faults);
+            Yedekleme::BackupDatabase(db.folder());
+            QVERIFY(noLocks.injected() > 0);
+        }
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(filesBelow(homeFolder()), (QStringList{young, ExitFile}));
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"N-2"});
+    }
+
     // Another process holds the settings file's lock and never lets go (a stopped instance,
     // a hung share): the backup reads the folder setting unlocked after a short wait and is made.
     void backupWhileSettingsAreHeld()

@@ -54,15 +54,21 @@ private:
     QByteArray m_before;
 };
 
+// The faults of a file system without locks (flock fails with `error`) for the files in `folder`.
+FileFaults::Faults noLocksIn(const QString &folder, int error = ENOLCK)
+{
+    FileFaults::Faults faults;
+    faults.lockError = error;
+    faults.lockIn = folder;
+    return faults;
+}
+
 // Places `from` under `to` in `folder`, as an ordinary user, on exFAT without links where the
 // folder itself cannot be locked (its file system gives no locks): the turn is had through the
 // lock file that stands in for the folder.
 TemporaryFiles::Placing placeThroughTheStandIn(const QString &folder, const QString &from, const QString &to, QString *error)
 {
-    FileFaults::Faults faults;
-    faults.lockError = ENOLCK;
-    faults.lockIn = folder;
-    const FileFaults noLocks(faults);
+    const FileFaults noLocks(noLocksIn(folder));
     const PermissionsHeld ordinaryUser;
     const HeldPlacing hold(to, nullptr, FileSystem::WithoutLinks);
     return TemporaryFiles::place(from, to, error);
@@ -197,10 +203,7 @@ private slots:
         QFETCH(int, error);
         QTemporaryDir dir;
         const QString to = dir.filePath(QStringLiteral("Malvoran.mdb"));
-        FileFaults::Faults faults;
-        faults.lockError = error;
-        faults.lockIn = dir.path();
-        const FileFaults noLocks(faults);
+        const FileFaults noLocks(noLocksIn(dir.path(), error));
         {
             TemporaryFiles::Making given(to);
             QVERIFY2(given.isOpen(), qPrintable(given.errorString()));
@@ -217,6 +220,63 @@ private slots:
         QVERIFY(noLocks.injected() > 0);
         QCOMPARE(entriesOf(dir.path()), QStringList{"Malvoran.mdb"});
         QCOMPARE(readFile(to), QByteArray("whole"));
+    }
+
+    // What a cleaner takes for a dead maker's temporary. On a file system with locks: one whose
+    // lock it can take, but not one made without a lock (on another machine, whose file system
+    // gave none) until nothing has written it for an hour. On one without locks: any that nothing
+    // has written for an hour; a younger one may still be being written. Before, a file system
+    // without locks kept every temporary for good, and a cleaner with locks took a live one made
+    // without.
+    void staleTemporaries_data()
+    {
+        QTest::addColumn<bool>("locks");     // whether the cleaner's file system gives locks
+        QTest::addColumn<QString>("maker");  // "died", "holds" it still, or made it "without locks"
+        QTest::addColumn<int>("age");        // seconds since it was last written
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("with locks, maker died") << true << "died" << 0 << true;
+        QTest::newRow("with locks, maker holds it, hours old") << true << "holds" << 7200 << false;
+        QTest::newRow("with locks, made without locks, young") << true << "without locks" << 60 << false;
+        QTest::newRow("with locks, made without locks, hours old") << true << "without locks" << 7200 << true;
+        QTest::newRow("without locks, maker died, young") << false << "died" << 60 << false;
+        QTest::newRow("without locks, maker died, hours old") << false << "died" << 7200 << true;
+        QTest::newRow("without locks, made without locks, young") << false << "without locks" << 3000 << false;
+        QTest::newRow("without locks, made without locks, hours old") << false << "without locks" << 3700 << true;
+    }
+    void staleTemporaries()
+    {
+        QFETCH(bool, locks);
+        QFETCH(QString, maker);
+        QFETCH(int, age);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        const FileFaults::Faults noLocks = noLocksIn(dir.path());
+        std::unique_ptr<TemporaryFiles::Making> making;
+        {
+            std::unique_ptr<FileFaults> faults;
+            if (maker == QLatin1String("without locks"))
+                faults = std::make_unique<FileFaults>(noLocks);
+            making = std::make_unique<TemporaryFiles::Making>(to);
+        }
+        QVERIFY2(making->isOpen(), qPrintable(making->errorString()));
+        QVERIFY(::write(making->handle(), "partial", 7) == 7);
+        const QString path = making->path();
+        if (maker != QLatin1String("holds"))
+            making->release();
+        QVERIFY(lastWrittenAgo(path, age));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.eskisi")), "not a temporary"));
+        QVERIFY(lastWrittenAgo(dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.eskisi")), 7200));
+
+        {
+            std::unique_ptr<FileFaults> faults;
+            if (!locks)
+                faults = std::make_unique<FileFaults>(noLocks);
+            TemporaryFiles::removeStale(dir.path(), QStringLiteral("Malvoran_Yedek_[0-9]{8}_[0-9]{6}\\.mdb"));
+        }
+
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.eskisi"))));
     }
 
     // A file is finished only once its sync and its close have succeeded: a cloud mount that

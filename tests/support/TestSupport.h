@@ -111,6 +111,8 @@ bool damagePage(const QString &path, qint64 page, qint64 pageSize, qint64 offset
 // Small file helpers for the file-format tests.
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
+// Sets the file's modification time `seconds` back from now, as if nothing had written it since.
+bool lastWrittenAgo(const QString &path, int seconds);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
 // The name of the lock file that stands in for `folder` where placings into it cannot lock the
