@@ -374,6 +374,19 @@ Placing place(const QString &from, const QString &to, QString *error, Names name
 #endif
 }
 
+bool replace(const QString &from, const QString &to, QString *error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (error)
+            *error = SystemReason::text(errno);
+        return false;
+    }
+    // The name given stays given after a power cut. A folder that cannot be synced keeps it as its
+    // file system keeps it: the new file is in place either way, so the save has not failed.
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
 bool syncFolder(const QString &folder, QString *error)
 {
 #ifdef Q_OS_UNIX

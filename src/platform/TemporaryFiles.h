@@ -83,6 +83,12 @@ constexpr int LockWaitMilliseconds = 3000;
 // is looked up and given without the turn.
 Placing place(const QString &from, const QString &to, QString *error = nullptr, Names names = Names::Shared);
 
+// Gives the finished file `from` the name `to` over whatever file holds it now, in one step
+// that never truncates or copies over that file: for a file rewritten whole on every save (the
+// settings, the column widths), whose old text stays until the new one is complete. The folder
+// is synced once the name is given. False with the reason in `error`; `from` then stays.
+bool replace(const QString &from, const QString &to, QString *error = nullptr);
+
 // Puts the folder's entries (a name just given) on the file system for good; a file system
 // that cannot sync a folder passes. False with the reason in `error`.
 bool syncFolder(const QString &folder, QString *error = nullptr);
