@@ -61,39 +61,49 @@ void removeIfStale(const QString &path, bool madeUnlocked, const QStringList &co
     ::close(fd);
 }
 
-// The folder the stand-in locks live in, where no other user can write: the user's runtime
-// folder, else one of the user's own in the temporary folder (made with mode 0700). Either is
-// checked before use, not following a link: a folder of the user's own that no other user may
-// enter; anything else, another user may have put there first. Its descriptor (and its path in
-// `place`), or -1 with `why` naming it and the reason.
-int openStandInFolder(QString *place, QString *why)
+// Opens `path` as a folder of the user's own that no other user may enter, not following a
+// link; anything else, another user may have made or may write into. Its descriptor, or -1 with
+// `wrong` saying what is wrong with it.
+int openPrivateFolder(const QString &path, QString *wrong)
 {
-    *place = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (place->isEmpty() || !QFileInfo(*place).isDir()) {
-        *place = QDir(QDir::tempPath()).filePath(QStringLiteral("malvoran-%1").arg(::geteuid()));
-        if (::mkdir(QFile::encodeName(*place).constData(), 0700) != 0 && errno != EEXIST) {
-            *why = QStringLiteral("Kilit klasörü oluşturulamadı: %1: %2").arg(*place, SystemReason::text(errno));
-            return -1;
-        }
-    }
-    const int dir = ::open(QFile::encodeName(*place).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    QString wrong;
     if (dir < 0)
-        wrong = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("bir klasör değil (bir dosya ya da bağlantı)")
-                                                   : SystemReason::text(errno);
+        *wrong = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("bir klasör değil (bir dosya ya da bağlantı)")
+                                                    : SystemReason::text(errno);
     else if (::fstat(dir, &st) != 0)
-        wrong = SystemReason::text(errno);
+        *wrong = SystemReason::text(errno);
     else if (st.st_uid != ::geteuid())
-        wrong = QStringLiteral("başka bir kullanıcının");
+        *wrong = QStringLiteral("başka bir kullanıcının");
     else if (st.st_mode & 077)
-        wrong = QStringLiteral("başka kullanıcılar da erişebilir (izinleri 0700 olmalı)");
-    if (wrong.isEmpty())
+        *wrong = QStringLiteral("başka kullanıcılar da erişebilir (izinleri 0700 olmalı)");
+    else
         return dir;
     if (dir >= 0)
         ::close(dir);
-    *why = QStringLiteral("Kilit klasörü kullanılamaz: %1: %2").arg(*place, wrong);
     return -1;
+}
+
+// The folder the stand-in locks live in, where no other user can write: the user's runtime
+// folder, else (none, or one that is not the user's: su keeps the first user's) a folder of the
+// user's own in the temporary folder, made with mode 0700. Its descriptor (and its path in
+// `place`), or -1 with `why` naming it and the reason.
+int openStandInFolder(QString *place, QString *why)
+{
+    QString wrong;
+    *place = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!place->isEmpty())
+        if (const int dir = openPrivateFolder(*place, &wrong); dir >= 0)
+            return dir;
+    *place = QDir(QDir::tempPath()).filePath(QStringLiteral("malvoran-%1").arg(::geteuid()));
+    if (::mkdir(QFile::encodeName(*place).constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QStringLiteral("Kilit klasörü oluşturulamadı: %1: %2").arg(*place, SystemReason::text(errno));
+        return -1;
+    }
+    const int dir = openPrivateFolder(*place, &wrong);
+    if (dir < 0)
+        *why = QStringLiteral("Kilit klasörü kullanılamaz: %1: %2").arg(*place, wrong);
+    return dir;
 }
 
 // Takes a lock file standing for `folder` where the folder itself cannot be locked (it may be

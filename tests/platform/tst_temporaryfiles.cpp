@@ -42,10 +42,17 @@ bool giveToAnotherUser(const QString &path)
     return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
 }
 
-// While it lives the process has no runtime folder (XDG_RUNTIME_DIR unset), as under su or cron.
+// While it lives the process has no runtime folder (XDG_RUNTIME_DIR unset, as under cron), or
+// the one given (su keeps the first user's).
 class WithoutRuntimeFolder {
 public:
-    WithoutRuntimeFolder() : m_before(qgetenv("XDG_RUNTIME_DIR")) { qunsetenv("XDG_RUNTIME_DIR"); }
+    explicit WithoutRuntimeFolder(const QString &another = {}) : m_before(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        if (another.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(another));
+    }
     ~WithoutRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_before); }
     WithoutRuntimeFolder(const WithoutRuntimeFolder &) = delete;
     WithoutRuntimeFolder &operator=(const WithoutRuntimeFolder &) = delete;
@@ -414,21 +421,31 @@ private slots:
         QCOMPARE(QFileInfo::exists(from), taken);
     }
 
-    // With no runtime folder, another local user has put something under the stand-in lock's
-    // name in the shared temporary folder first. The placing does not use it: its stand-in lives
-    // in a folder of the user's own. Before, a file of mode 600 there refused every such placing,
-    // one held by `flock -x` made each fail after the wait, and a folder refused them too.
+    // With no runtime folder of the user's own, another local user has put something under the
+    // stand-in lock's name in the shared temporary folder first. The placing does not use it: its
+    // stand-in lives in a folder of the user's own. Before, a file of mode 600 there refused every
+    // such placing, one held by `flock -x` made each fail after the wait, and a folder refused
+    // them too.
     void standInLockIsTheUsersOwn_data()
     {
         QTest::addColumn<QString>("put");
-        QTest::newRow("a file of mode 600") << "file";
-        QTest::newRow("a file held with flock -x") << "held";
-        QTest::newRow("a folder") << "folder";
+        QTest::addColumn<bool>("anothersRuntime");  // the runtime folder named is another user's
+        QTest::newRow("a file of mode 600") << "file" << false;
+        QTest::newRow("a file held with flock -x") << "held" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a file of mode 600, runtime folder another user's") << "file" << true;
     }
     void standInLockIsTheUsersOwn()
     {
         QFETCH(QString, put);
-        const WithoutRuntimeFolder noRuntime;
+        QFETCH(bool, anothersRuntime);
+        QTemporaryDir anothers;
+        if (anothersRuntime) {
+            QVERIFY(QFile::setPermissions(anothers.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            if (!giveToAnotherUser(anothers.path()))
+                QSKIP("only root can give a folder to another user");
+        }
+        const WithoutRuntimeFolder noRuntime(anothersRuntime ? anothers.path() : QString());
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
         const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
@@ -461,6 +478,8 @@ private slots:
         QVERIFY(S_ISDIR(own.st_mode));
         QCOMPARE(own.st_uid, ::geteuid());
         QCOMPARE(own.st_mode & 07777, mode_t(0700));
+        QVERIFY(QFileInfo::exists(QDir(ownLockFolder()).filePath(standInLockName(dir.path()))));
+        QCOMPARE(entriesOf(anothers.path()), QStringList());
     }
 
     // A placing that cannot have the folder's turn says what it could not have, and why: the
