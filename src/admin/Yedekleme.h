@@ -50,9 +50,8 @@ QString CreateFolder(const QString &folder);
 // has the name, the copy takes the next of BackupFileName's names. Where placings into the folder
 // take turns (a file system without links) and the folder's turn cannot be had within the wait
 // (another placing holds it), the copy takes the first free one of this process's own names
-// instead: it is still made. Temporary copies that backups
-// killed part-way left in the backup folder are removed first; one that another instance is
-// still making is left alone.
+// instead: it is still made. Temporary copies that backups killed part-way left in the backup
+// folder are removed first; one that another instance is still making is left alone.
 void BackupDatabase(const QString &programFolder) noexcept;
 
 } // namespace Yedekleme

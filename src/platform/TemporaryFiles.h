@@ -6,9 +6,9 @@
 // touched. Where the file system has no locks (a network share without its lock service) the
 // files are made unlocked, named so ("<final name>.<16 hex digits>.kilitsiz.yeni"): a run that is
 // not killed still removes its own, and a file that nothing has written for an hour
-// (UnwrittenSeconds) is taken for one whose maker died. Such a file is never taken sooner, nor
-// is any file younger than that where its lock cannot be tried: an instance on a machine
-// whose locks reach the share cannot see whether its maker is still writing it.
+// (UnwrittenSeconds) is taken for one whose maker died. Neither such a file nor, where locks
+// cannot be tried, any other is removed sooner, wherever the cleaner runs: its maker may still be
+// writing it, on a machine whose locks do not reach the cleaner's.
 
 #include <QRegularExpression>
 #include <QString>

@@ -698,6 +698,8 @@ private slots:
         QVERIFY(QDir().mkpath(homeFolder()));
         const QString own = Yedekleme::BackupFileName(Exit, 1, QCoreApplication::applicationPid());
         std::unique_ptr<LockHolder> other;
+        QTemporaryDir runtimeDir;  // the user's own, mode 0700
+        const RuntimeFolder runtime(runtimeDir.path());
         QProcess peer;
         const auto stopPeer = qScopeGuard([&] {
             peer.kill();
@@ -710,8 +712,7 @@ private slots:
             QCOMPARE(peer.readLine(), QByteArray("held\n"));
         } else {
             other = std::make_unique<LockHolder>(
-                holder == QLatin1String("flock") ? homeFolder()
-                                                 : QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(standInLockName(homeFolder())));
+                holder == QLatin1String("flock") ? homeFolder() : QDir(runtimeDir.path()).filePath(standInLockName(homeFolder())));
             QVERIFY(other->holds());
         }
         const bool closed = holder == QLatin1String("stand-in");

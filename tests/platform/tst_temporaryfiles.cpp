@@ -42,25 +42,6 @@ bool giveToAnotherUser(const QString &path)
     return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
 }
 
-// While it lives the process has no runtime folder (XDG_RUNTIME_DIR unset, as under cron), or
-// the one given (su keeps the first user's).
-class WithoutRuntimeFolder {
-public:
-    explicit WithoutRuntimeFolder(const QString &another = {}) : m_before(qgetenv("XDG_RUNTIME_DIR"))
-    {
-        if (another.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(another));
-    }
-    ~WithoutRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_before); }
-    WithoutRuntimeFolder(const WithoutRuntimeFolder &) = delete;
-    WithoutRuntimeFolder &operator=(const WithoutRuntimeFolder &) = delete;
-
-private:
-    QByteArray m_before;
-};
-
 // The faults of a file system without locks (flock fails with `error`) for the files in `folder`.
 FileFaults::Faults noLocksIn(const QString &folder, int error = ENOLCK)
 {
@@ -363,6 +344,10 @@ private slots:
         QVERIFY(writeFile(theirs, "theirs"));
         QVERIFY(QFile::setPermissions(dir.path(), QFile::WriteOwner | QFile::ExeOwner));
         const auto reopen = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        // Both instances in one session, with one runtime folder of the user's own (each test
+        // process has a temporary folder of its own).
+        QTemporaryDir runtimeDir;
+        const RuntimeFolder session(runtimeDir.path());
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--place-slowly"), theirs + QLatin1Char('\n') + to});
@@ -445,7 +430,7 @@ private slots:
             if (!giveToAnotherUser(anothers.path()))
                 QSKIP("only root can give a folder to another user");
         }
-        const WithoutRuntimeFolder noRuntime(anothersRuntime ? anothers.path() : QString());
+        const RuntimeFolder noRuntime(anothersRuntime ? anothers.path() : QString());
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
         const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
@@ -503,18 +488,20 @@ private slots:
         const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
         const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
         QVERIFY(writeFile(from, "ours"));
-        std::unique_ptr<WithoutRuntimeFolder> noRuntime;
+        std::unique_ptr<RuntimeFolder> runtime;
         std::unique_ptr<LockHolder> holder;
         QTemporaryDir elsewhere;
+        QTemporaryDir runtimeDir;  // the user's own, mode 0700
         QString named;
         const QString own = ownLockFolder();
         const auto removeOwn = qScopeGuard([&] { removeEntry(own); });
         if (what == QLatin1String("held")) {
-            named = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(standInLockName(dir.path()));
+            runtime = std::make_unique<RuntimeFolder>(runtimeDir.path());
+            named = QDir(runtimeDir.path()).filePath(standInLockName(dir.path()));
             holder = std::make_unique<LockHolder>(named);
             QVERIFY(holder->holds());
         } else {
-            noRuntime = std::make_unique<WithoutRuntimeFolder>();
+            runtime = std::make_unique<RuntimeFolder>(QString());
             named = own;
             removeEntry(own);
             if (what == QLatin1String("file"))

@@ -200,6 +200,22 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+RuntimeFolder::RuntimeFolder(const QString &folder) : m_before(qgetenv("XDG_RUNTIME_DIR")), m_set(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+{
+    if (folder.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
+
+RuntimeFolder::~RuntimeFolder()
+{
+    if (m_set)
+        qputenv("XDG_RUNTIME_DIR", m_before);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
 bool lastWrittenAgo(const QString &path, int seconds)
 {
     QFile file(path);

@@ -115,6 +115,20 @@ QByteArray readFile(const QString &path);
 bool lastWrittenAgo(const QString &path, int seconds);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
+// While it lives the process's runtime folder (XDG_RUNTIME_DIR) is `folder`, or there is none
+// where it is empty (as under cron; su keeps the first user's).
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const QString &folder);
+    ~RuntimeFolder();
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    QByteArray m_before;
+    bool m_set = false;
+};
+
 // The name of the lock file that stands in for `folder` where placings into it cannot lock the
 // folder itself (its device and inode in it).
 QString standInLockName(const QString &folder);
