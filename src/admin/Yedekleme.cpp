@@ -7,6 +7,7 @@
 #include "platform/SystemReason.h"
 #include "platform/TemporaryFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,11 +131,33 @@ QString copyData(int in, QFile &out, const QString &source, const QString &targe
     }
 }
 
+// Gives the finished copy `from` the first free one of the backup names of the second `when`:
+// the names every instance gives, or those of `process` alone where it is given, which need no
+// turn in the folder. What became of it; `name` gets the name last tried and `reason` the cause
+// of anything but Placed.
+TemporaryFiles::Placing placeUnderFreeName(const QString &from, const QString &folder, const QDateTime &when,
+                                           qint64 process, QString *name, QString *reason)
+{
+    const auto names = process ? TemporaryFiles::Names::OwnProcess : TemporaryFiles::Names::Shared;
+    // Never over another file: a backup of the same second (or one another instance placed a
+    // moment ago) keeps its name, and this copy takes the next free one.
+    for (int copy = 1; copy <= MaxCopiesInASecond; ++copy) {
+        *name = folder + Yedekleme::BackupFileName(when, copy, process);
+        const TemporaryFiles::Placing placing = TemporaryFiles::place(from, *name, reason, names);
+        if (placing != TemporaryFiles::Placing::NameTaken)
+            return placing;
+    }
+    *reason = QStringLiteral("bu saniyenin yedek adlarının hepsi dolu");
+    return TemporaryFiles::Placing::Failed;
+}
+
 // Copies the open source into `folder` through a temporary file there, held while it is made,
 // that takes the backup's name for `when` only once the file system has taken every byte of it:
 // its sync and its close both succeeded (a cloud mount reports a failed upload only at the
-// close). The error's description, or "": on any failure the temporary goes and no file stands
-// under a backup's name.
+// close). Where the folder's turn for a name cannot be had in time (another placing holds it),
+// the copy takes a name of this process's own: the backup is not dropped for a wait. The
+// error's description, or "": on any failure the temporary goes and no file stands under a
+// backup's name.
 QString copyWhole(int in, const QString &source, const QString &folder, const QDateTime &when)
 {
     const QString target = folder + Yedekleme::BackupFileName(when);
@@ -164,16 +187,17 @@ QString copyWhole(int in, const QString &source, const QString &folder, const QD
         return failed(SystemReason::of(out));
     if (!making.finish(&reason))
         return failed(reason);
-    // Never over another file: a backup of the same second (or one another instance placed a
-    // moment ago) keeps its name, and this copy takes the next free one.
-    for (int copy = 1; copy <= MaxCopiesInASecond; ++copy) {
-        switch (TemporaryFiles::place(making.path(), folder + Yedekleme::BackupFileName(when, copy), &reason)) {
-        case TemporaryFiles::Placing::Placed: placed = true; return {};
-        case TemporaryFiles::Placing::NameTaken: continue;
-        case TemporaryFiles::Placing::Failed: return failed(reason);
-        }
+    QString name;
+    TemporaryFiles::Placing placing = placeUnderFreeName(making.path(), folder, when, 0, &name, &reason);
+    QString turn;
+    if (placing == TemporaryFiles::Placing::TurnNotHad) {
+        turn = QStringLiteral("Yedek klasörünün sırası alınamadı: %1; ").arg(reason);
+        placing = placeUnderFreeName(making.path(), folder, when, QCoreApplication::applicationPid(), &name, &reason);
     }
-    return failed(QStringLiteral("bu saniyenin yedek adlarının hepsi dolu"));
+    placed = placing == TemporaryFiles::Placing::Placed;
+    if (placed)
+        return {};
+    return turn + QStringLiteral("Yedek dosyası yerine konamadı: %1: %2").arg(name, reason);
 }
 
 // The program's own statements end with the backup: its connection is closed and cleared on
@@ -237,9 +261,10 @@ QString backup(const QString &programFolder)
 
 namespace Yedekleme {
 
-QString BackupFileName(const QDateTime &when, int copy)
+QString BackupFileName(const QDateTime &when, int copy, qint64 process)
 {
     return QStringLiteral("Malvoran_Yedek_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss"))
+        + (process ? QStringLiteral("_p%1").arg(process) : QString())
         + (copy > 1 ? QStringLiteral("_%1").arg(copy) : QString()) + QStringLiteral(".mdb");
 }
 

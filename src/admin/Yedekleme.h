@@ -12,8 +12,10 @@
 namespace Yedekleme {
 
 // "Malvoran_Yedek_" + yyyymmdd_hhnnss (24-hour clock) + ".mdb"; a later copy of the same
-// second (2, 3, ...) has "_2", "_3" ... before ".mdb".
-QString BackupFileName(const QDateTime &when, int copy = 1);
+// second (2, 3, ...) has "_2", "_3" ... before ".mdb". With a process number, the names that
+// process alone gives: "_p" and the number after the time ("Malvoran_Yedek_20250305_140709_p4711.mdb",
+// then "..._p4711_2.mdb"), never one of the names every instance gives.
+QString BackupFileName(const QDateTime &when, int copy = 1, qint64 process = 0);
 
 // Creates the folder's last level when it is missing; its parent must exist. "" when the
 // folder is there afterwards, else the error's description.
@@ -26,9 +28,11 @@ QString CreateFolder(const QString &folder);
 // created when it is missing and its parent exists. The copy is made under a temporary
 // name and put in place only when complete, so a failed copy leaves no partial file. It never
 // replaces a file: where an exit within the same second made a backup already, or any file
-// has the name, the copy takes the next of BackupFileName's names. Temporary copies that backups
-// killed part-way left in the backup folder are removed first; one that another instance is
-// still making is left alone.
+// has the name, the copy takes the next of BackupFileName's names. Where placings into the folder
+// take turns (a file system without links) and the folder's turn cannot be had within the wait
+// (another placing holds it), the copy takes the first free one of this process's own names
+// instead: it is still made. Temporary copies that backups killed part-way left in the backup
+// folder are removed first; one that another instance is still making is left alone.
 void BackupDatabase(const QString &programFolder) noexcept;
 
 } // namespace Yedekleme

@@ -399,7 +399,7 @@ bool CreateDatabase(const FirstPasswordSource &firstPassword)
     const TemporaryFiles::Placing placing = TemporaryFiles::place(building, path, &reason);
     if (placing != TemporaryFiles::Placing::Placed) {
         discard();
-        if (placing == TemporaryFiles::Placing::Failed)
+        if (placing != TemporaryFiles::Placing::NameTaken)
             throw DbError(QStringLiteral("Veritabanı dosyası oluşturulamadı: %1: %2").arg(path, reason));
         return true;
     }

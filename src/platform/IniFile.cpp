@@ -520,8 +520,8 @@ void removeStaleTemporaries(const QString &place)
     TemporaryFiles::removeStale(info.absolutePath(), QRegularExpression::escape(info.fileName()));
 }
 
-// Writes `data` to the temporary held by `making` and gives it the name `place` with rename(2),
-// which replaces the old file in one step and never copies over it: only once the temporary is
+// Writes `data` to the temporary held by `making` and gives it the name `place` over the old file
+// (TemporaryFiles::replace), in one step that never copies over it: only once the temporary is
 // finished (synced and closed, both checked), so that no name is given to a file whose bytes the
 // file system did not take.
 bool writeAndPlace(TemporaryFiles::Making &making, const QString &place, const QByteArray &data,
@@ -534,17 +534,7 @@ bool writeAndPlace(TemporaryFiles::Making &making, const QString &place, const Q
     }
     if (existing.exists())
         out.setPermissions(existing.permissions());
-    if (!writeAll(out, data, reason) || !making.finish(reason))
-        return false;
-    if (std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(place).constData()) != 0) {
-        *reason = SystemReason::text(errno);
-        return false;
-    }
-    // The name given stays given after a power cut. A folder that cannot be synced keeps it as its
-    // file system keeps it: the new text is in the file's place either way, so the save is not
-    // said to have failed.
-    TemporaryFiles::syncFolder(existing.absolutePath());
-    return true;
+    return writeAll(out, data, reason) && making.finish(reason) && TemporaryFiles::replace(making.path(), place, reason);
 }
 
 // Puts `data` in the file's place only once every byte of it is on the disk: written to a

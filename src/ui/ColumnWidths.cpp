@@ -1,12 +1,14 @@
 #include "ui/ColumnWidths.h"
 
 #include "data/NumberText.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTableView>
 #include <cmath>
 
@@ -87,10 +89,19 @@ void SaveColumnWidths(QTableView *grid, const QString &programFolder, const QStr
     for (int i = 0; i < header->count(); ++i)
         text += ' ' + formatTwips(PixelsToTwips(header->sectionSize(i), dpi)) + " \r\n";
 
-    QFile file(widthFilePath(programFolder, fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Made whole under a temporary name and only then put over the old file, so that a full disk
+    // or a failed upload leaves the old widths (or no file), never an empty or cut one. What a save
+    // killed part-way left goes first.
+    const QString path = widthFilePath(programFolder, fileName);
+    TemporaryFiles::removeStale(programFolder, QRegularExpression::escape(fileName));
+    TemporaryFiles::Making making(path);
+    if (!making.isOpen())
         return;
-    file.write(text);
+    QFile out;
+    if (out.open(making.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+        && out.write(text) == text.size() && making.finish(nullptr) && TemporaryFiles::replace(making.path(), path))
+        return;
+    making.discard();
 }
 
 void LoadColumnWidths(QTableView *grid, const QString &programFolder, const QString &fileName)

@@ -25,8 +25,9 @@ inline constexpr char OverdueReportFile[] = "VadesiGecmisform_sutun_genislikleri
 inline constexpr char CashBookReportFile[] = "KasaRapor_sutun_genislikleri.txt";
 inline constexpr char UserReportFile[] = "KullaniciRaporform_sutun_genislikleri.txt";
 
-// Writes the file `fileName` in `programFolder` (created or emptied) with the current
-// widths of the grid's columns in logical order.
+// Writes the file `fileName` in `programFolder` with the current widths of the grid's columns
+// in logical order: a new file, synced and closed, that then takes the name over the old one. A
+// save that fails (a full disk) leaves the old file as it was, or none.
 void SaveColumnWidths(QTableView *grid, const QString &programFolder, const QString &fileName);
 
 // Sets the grid's column widths from the file, when it exists. Line n is for column n;

@@ -9,6 +9,7 @@
 #include "data/Module1.h"
 #include "platform/Seams.h"
 #include "platform/SystemReason.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -111,22 +112,31 @@ private slots:
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<int>("copy");  // 0: the default
+        QTest::addColumn<qint64>("process");  // 0: none
         QTest::addColumn<QString>("name");
-        QTest::newRow("afternoon") << Exit << 0 << ExitFile;
-        QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0)) << 0
+        QTest::newRow("afternoon") << Exit << 0 << qint64(0) << ExitFile;
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0)) << 0 << qint64(0)
                                   << "Malvoran_Yedek_20241231_000000.mdb";
-        QTest::newRow("last second of the day") << QDateTime(QDate(2025, 1, 2), QTime(23, 59, 59)) << 0
+        QTest::newRow("last second of the day") << QDateTime(QDate(2025, 1, 2), QTime(23, 59, 59)) << 0 << qint64(0)
                                                 << "Malvoran_Yedek_20250102_235959.mdb";
-        QTest::newRow("first copy of a second") << Exit << 1 << ExitFile;
-        QTest::newRow("second copy") << Exit << 2 << "Malvoran_Yedek_20250305_140709_2.mdb";
-        QTest::newRow("twelfth copy") << Exit << 12 << "Malvoran_Yedek_20250305_140709_12.mdb";
+        QTest::newRow("first copy of a second") << Exit << 1 << qint64(0) << ExitFile;
+        QTest::newRow("second copy") << Exit << 2 << qint64(0) << "Malvoran_Yedek_20250305_140709_2.mdb";
+        QTest::newRow("twelfth copy") << Exit << 12 << qint64(0) << "Malvoran_Yedek_20250305_140709_12.mdb";
+        // A process's own names: none is a name of the second that every instance gives.
+        QTest::newRow("a process's own") << Exit << 1 << qint64(4711) << "Malvoran_Yedek_20250305_140709_p4711.mdb";
+        QTest::newRow("a process's own second copy") << Exit << 2 << qint64(4711)
+                                                     << "Malvoran_Yedek_20250305_140709_p4711_2.mdb";
     }
     void backupFileName()
     {
         QFETCH(QDateTime, when);
         QFETCH(int, copy);
+        QFETCH(qint64, process);
         QFETCH(QString, name);
-        QCOMPARE(copy == 0 ? Yedekleme::BackupFileName(when) : Yedekleme::BackupFileName(when, copy), name);
+        if (process)
+            QCOMPARE(Yedekleme::BackupFileName(when, copy, process), name);
+        else
+            QCOMPARE(copy == 0 ? Yedekleme::BackupFileName(when) : Yedekleme::BackupFileName(when, copy), name);
     }
 
     void readBackupFolder_data()
@@ -621,6 +631,33 @@ private slots:
         QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"N-1"});
     }
 
+    // On a file system without locks a copy that a killed backup left cannot be told from one
+    // being written by its lock: the next backup removes one that nothing has written for an
+    // hour, never a younger one. Before, every such copy stayed for good, each a whole register.
+    void staleCopiesRemovedWithoutLocks()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("N-2")});
+        QVERIFY(QDir().mkpath(homeFolder()));
+        const QString old = QStringLiteral("Malvoran_Yedek_20250101_120000.mdb.0123456789abcdef.yeni");
+        const QString young = QStringLiteral("Malvoran_Yedek_20250305_140700.mdb.fedcba9876543210.yeni");
+        QVERIFY(writeFile(homeFolder() + old, "killed an hour and more ago"));
+        QVERIFY(lastWrittenAgo(homeFolder() + old, 3700));
+        QVERIFY(writeFile(homeFolder() + young, "still being written, or killed a moment ago"));
+        QVERIFY(lastWrittenAgo(homeFolder() + young, 60));
+        {
+            FileFaults::Faults faults;
+            faults.lockError = ENOLCK;
+            faults.lockIn = homeFolder();
+            const FileFaults noLocks(faults);
+            Yedekleme::BackupDatabase(db.folder());
+            QVERIFY(noLocks.injected() > 0);
+        }
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QCOMPARE(filesBelow(homeFolder()), (QStringList{young, ExitFile}));
+        QCOMPARE(chequeNumbers(homeFolder() + ExitFile), QStringList{"N-2"});
+    }
+
     // Another process holds the settings file's lock and never lets go (a stopped instance,
     // a hung share): the backup reads the folder setting unlocked after a short wait and is made.
     void backupWhileSettingsAreHeld()
@@ -668,23 +705,94 @@ private slots:
         QCOMPARE(after.size(), before.size());
     }
 
-    // On a file system without links another process holds the backup folder's lock for good:
-    // the backup is told, and leaves nothing in the folder.
-    void backupFolderHeldByAnother()
+    // On a file system without links the backup folder's turn cannot be had within the wait:
+    // another process holds the folder's lock for good, or a peer instance stopped at its
+    // rename, or the lock file that stands in for a folder that cannot be opened is held. The
+    // backup is still made, under the second's name of this process's own, and nothing is
+    // logged. Before, it was dropped with a line naming a file that did not exist.
+    void backupMadeWithoutTheFoldersTurn_data()
     {
+        using FileSystem = HeldPlacing::FileSystem;
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<FileSystem>("fileSystem");
+        QTest::newRow("folder held with flock -x, exFAT") << "flock" << FileSystem::WithoutLinks;
+        QTest::newRow("folder held with flock -x, rclone") << "flock" << FileSystem::WithoutLinksEio;
+        QTest::newRow("a peer stopped at its rename, exFAT") << "peer" << FileSystem::WithoutLinks;
+        QTest::newRow("stand-in held, folder that cannot be opened") << "stand-in" << FileSystem::WithoutLinks;
+    }
+    void backupMadeWithoutTheFoldersTurn()
+    {
+        QFETCH(QString, holder);
+        QFETCH(HeldPlacing::FileSystem, fileSystem);
         TestDatabase db;
         addCheques(db, {QStringLiteral("H-2")});
         QVERIFY(QDir().mkpath(homeFolder()));
+        const QString own = Yedekleme::BackupFileName(Exit, 1, QCoreApplication::applicationPid());
+        std::unique_ptr<LockHolder> other;
+        QTemporaryDir runtimeDir;  // the user's own, mode 0700
+        const RuntimeFolder runtime(runtimeDir.path());
+        QProcess peer;
+        const auto stopPeer = qScopeGuard([&] {
+            peer.kill();
+            peer.waitForFinished();
+        });
+        if (holder == QLatin1String("peer")) {
+            peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stop-at-rename"), homeFolder()});
+            while (peer.state() != QProcess::NotRunning && !peer.canReadLine())
+                peer.waitForReadyRead(10000);
+            QCOMPARE(peer.readLine(), QByteArray("held\n"));
+        } else {
+            other = std::make_unique<LockHolder>(
+                holder == QLatin1String("flock") ? homeFolder() : QDir(runtimeDir.path()).filePath(standInLockName(homeFolder())));
+            QVERIFY(other->holds());
+        }
+        const bool closed = holder == QLatin1String("stand-in");
+        if (closed)
+            QVERIFY(QFile::setPermissions(homeFolder(), QFile::WriteOwner | QFile::ExeOwner));
+        const auto reopen = qScopeGuard([&] { QFile::setPermissions(homeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        {
+            const PermissionsHeld ordinaryUser;
+            const HeldPlacing hold(homeFolder() + ExitFile, nullptr, fileSystem);
+            Yedekleme::BackupDatabase(db.folder());
+        }
+        QVERIFY(QFile::setPermissions(homeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QCOMPARE(logLines(db.folder()), QList<QByteArray>());
+        QStringList expected{own};
+        if (holder == QLatin1String("peer"))
+            expected << QStringLiteral("peer.yeni");  // the peer's own file, not yet placed
+        QCOMPARE(filesBelow(homeFolder()), expected);
+        QCOMPARE(chequeNumbers(homeFolder() + own), QStringList{"H-2"});
+    }
+
+    // The folder's turn is not had, and the copy cannot take its own name either (its temporary
+    // went meanwhile): the line says both, the folder that was held and the file that could not
+    // be placed, each with its reason.
+    void backupThatFailsWithoutTheTurnNamesTheFolderAndTheFile()
+    {
+        TestDatabase db;
+        addCheques(db, {QStringLiteral("H-3")});
+        QVERIFY(QDir().mkpath(homeFolder()));
+        const QString own = homeFolder() + Yedekleme::BackupFileName(Exit, 1, QCoreApplication::applicationPid());
         const LockHolder other(homeFolder());
         QVERIFY(other.holds());
         {
-            const HeldPlacing hold(homeFolder() + ExitFile, nullptr, HeldPlacing::FileSystem::WithoutLinks);
+            HeldPlacing hold(own, nullptr, HeldPlacing::FileSystem::WithoutLinks);
+            hold.beforePlainRename([&] {
+                for (const QString &name : QDir(homeFolder()).entryList({QStringLiteral("*.yeni")}, QDir::Files))
+                    QFile::remove(homeFolder() + name);
+            });
             Yedekleme::BackupDatabase(db.folder());
         }
+
         QCOMPARE(filesBelow(homeFolder()), QStringList());
         const QList<QByteArray> lines = logLines(db.folder());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(SystemReason::text(EWOULDBLOCK).toUtf8()), lines[0].constData());
+        const QString line = QString::fromUtf8(lines[0]);
+        QVERIFY2(line.startsWith(QString::fromUtf8(ExitLogPrefix))
+                     && line.contains(QStringLiteral("Klasörü başka bir program kilitli tutuyor: ") + QDir(homeFolder()).absolutePath())
+                     && line.contains(own + QStringLiteral(": ") + SystemReason::text(ENOENT)),
+                 lines[0].constData());
     }
 
     // A register found damaged in the run is never written again, but the exit backup is still
@@ -826,9 +934,30 @@ static int backupKilledWhileCopying(const QString &programFolder)
     return 0;  // not reached
 }
 
+// Run as its own process by a test, as a peer instance on exFAT without links: places a file of
+// its own ("peer.yeni" in the folder given) under the backup's name of the test's exit, and stops
+// once it has the folder's turn, before its rename, saying "held", until it is ended.
+static int stopAtRename(const QString &folder)
+{
+    const QString from = folder + QStringLiteral("peer.yeni");
+    if (!writeFile(from, "peer"))
+        return 1;
+    HeldPlacing hold(folder + ExitFile, nullptr, HeldPlacing::FileSystem::WithoutLinks);
+    hold.beforePlainRename([] {
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    TemporaryFiles::place(from, folder + ExitFile);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
-    return testMainWithChildren<TestBackup>(
-        argc, argv, {{"--hold-write", holdUnfinishedWrite}, {"--killed-backup", backupKilledWhileCopying}});
+    return testMainWithChildren<TestBackup>(argc, argv,
+                                            {{"--hold-write", holdUnfinishedWrite},
+                                             {"--killed-backup", backupKilledWhileCopying},
+                                             {"--stop-at-rename", stopAtRename}});
 }
 #include "tst_backup.moc"

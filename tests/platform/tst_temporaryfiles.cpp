@@ -17,7 +17,9 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using FileSystem = HeldPlacing::FileSystem;
 
@@ -26,6 +28,48 @@ namespace {
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The folder of the user's own that holds the stand-in locks where there is no runtime folder.
+QString ownLockFolder()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("malvoran-%1").arg(::geteuid()));
+}
+
+// Gives `path` (not a link's target) to another local user; false where this user cannot.
+bool giveToAnotherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+}
+
+// The faults of a file system without locks (flock fails with `error`) for the files in `folder`.
+FileFaults::Faults noLocksIn(const QString &folder, int error = ENOLCK)
+{
+    FileFaults::Faults faults;
+    faults.lockError = error;
+    faults.lockIn = folder;
+    return faults;
+}
+
+// Places `from` under `to` in `folder`, as an ordinary user, on exFAT without links where the
+// folder itself cannot be locked (its file system gives no locks): the turn is had through the
+// lock file that stands in for the folder.
+TemporaryFiles::Placing placeThroughTheStandIn(const QString &folder, const QString &from, const QString &to, QString *error)
+{
+    const FileFaults noLocks(noLocksIn(folder));
+    const PermissionsHeld ordinaryUser;
+    const HeldPlacing hold(to, nullptr, FileSystem::WithoutLinks);
+    return TemporaryFiles::place(from, to, error);
+}
+
+// Removes whatever stands at `path`: a folder with what it holds, a file or a link.
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
 } // namespace
@@ -147,10 +191,7 @@ private slots:
         QFETCH(int, error);
         QTemporaryDir dir;
         const QString to = dir.filePath(QStringLiteral("Malvoran.mdb"));
-        FileFaults::Faults faults;
-        faults.lockError = error;
-        faults.lockIn = dir.path();
-        const FileFaults noLocks(faults);
+        const FileFaults noLocks(noLocksIn(dir.path(), error));
         {
             TemporaryFiles::Making given(to);
             QVERIFY2(given.isOpen(), qPrintable(given.errorString()));
@@ -167,6 +208,63 @@ private slots:
         QVERIFY(noLocks.injected() > 0);
         QCOMPARE(entriesOf(dir.path()), QStringList{"Malvoran.mdb"});
         QCOMPARE(readFile(to), QByteArray("whole"));
+    }
+
+    // What a cleaner takes for a dead maker's temporary. On a file system with locks: one whose
+    // lock it can take, but not one made without a lock (on another machine, whose file system
+    // gave none) until nothing has written it for an hour. On one without locks: any that nothing
+    // has written for an hour; a younger one may still be being written. Before, a file system
+    // without locks kept every temporary for good, and a cleaner with locks took a live one made
+    // without.
+    void staleTemporaries_data()
+    {
+        QTest::addColumn<bool>("locks");     // whether the cleaner's file system gives locks
+        QTest::addColumn<QString>("maker");  // "died", "holds" it still, or made it "without locks"
+        QTest::addColumn<int>("age");        // seconds since it was last written
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("with locks, maker died") << true << "died" << 0 << true;
+        QTest::newRow("with locks, maker holds it, hours old") << true << "holds" << 7200 << false;
+        QTest::newRow("with locks, made without locks, young") << true << "without locks" << 60 << false;
+        QTest::newRow("with locks, made without locks, hours old") << true << "without locks" << 7200 << true;
+        QTest::newRow("without locks, maker died, young") << false << "died" << 60 << false;
+        QTest::newRow("without locks, maker died, hours old") << false << "died" << 7200 << true;
+        QTest::newRow("without locks, made without locks, young") << false << "without locks" << 3000 << false;
+        QTest::newRow("without locks, made without locks, hours old") << false << "without locks" << 3700 << true;
+    }
+    void staleTemporaries()
+    {
+        QFETCH(bool, locks);
+        QFETCH(QString, maker);
+        QFETCH(int, age);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        const FileFaults::Faults noLocks = noLocksIn(dir.path());
+        std::unique_ptr<TemporaryFiles::Making> making;
+        {
+            std::unique_ptr<FileFaults> faults;
+            if (maker == QLatin1String("without locks"))
+                faults = std::make_unique<FileFaults>(noLocks);
+            making = std::make_unique<TemporaryFiles::Making>(to);
+        }
+        QVERIFY2(making->isOpen(), qPrintable(making->errorString()));
+        QVERIFY(::write(making->handle(), "partial", 7) == 7);
+        const QString path = making->path();
+        if (maker != QLatin1String("holds"))
+            making->release();
+        QVERIFY(lastWrittenAgo(path, age));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.eskisi")), "not a temporary"));
+        QVERIFY(lastWrittenAgo(dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.eskisi")), 7200));
+
+        {
+            std::unique_ptr<FileFaults> faults;
+            if (!locks)
+                faults = std::make_unique<FileFaults>(noLocks);
+            TemporaryFiles::removeStale(dir.path(), QStringLiteral("Malvoran_Yedek_[0-9]{8}_[0-9]{6}\\.mdb"));
+        }
+
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.eskisi"))));
     }
 
     // A file is finished only once its sync and its close have succeeded: a cloud mount that
@@ -207,7 +305,8 @@ private slots:
     }
 
     // Another process holds the folder's lock and never lets go (a stopped instance, a hung
-    // share): the placing waits a few seconds at most, then fails saying why, its file kept.
+    // share): the placing waits a few seconds at most, then says that it could not have the
+    // folder's turn, naming the folder, its file kept.
     void placingHeldOffFails()
     {
         QTemporaryDir dir;
@@ -224,8 +323,9 @@ private slots:
             placing = TemporaryFiles::place(from, to, &error);
         }
 
-        QVERIFY(placing == TemporaryFiles::Placing::Failed);
-        QCOMPARE(error, SystemReason::text(EWOULDBLOCK));
+        QVERIFY(placing == TemporaryFiles::Placing::TurnNotHad);
+        QVERIFY2(error.contains(dir.path()) && error.contains(QStringLiteral("Klasörü başka bir program kilitli tutuyor")),
+                 qPrintable(error));
         QCOMPARE(readFile(from), QByteArray("ours"));
         QVERIFY(!QFileInfo::exists(to));
     }
@@ -244,6 +344,10 @@ private slots:
         QVERIFY(writeFile(theirs, "theirs"));
         QVERIFY(QFile::setPermissions(dir.path(), QFile::WriteOwner | QFile::ExeOwner));
         const auto reopen = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        // Both instances in one session, with one runtime folder of the user's own (each test
+        // process has a temporary folder of its own).
+        QTemporaryDir runtimeDir;
+        const RuntimeFolder session(runtimeDir.path());
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--place-slowly"), theirs + QLatin1Char('\n') + to});
@@ -264,6 +368,162 @@ private slots:
         QVERIFY2(placing == TemporaryFiles::Placing::NameTaken, qPrintable(error));
         QCOMPARE(readFile(to), QByteArray("theirs"));
         QCOMPARE(readFile(from), QByteArray("ours"));
+    }
+
+    // A name that only this process gives (one with its process number) is looked up and given
+    // without the folder's turn, which another process holds and never lets go; a file under it
+    // is never replaced.
+    void ownNameNeedsNoTurn_data()
+    {
+        QTest::addColumn<FileSystem>("fileSystem");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("exFAT without links") << FileSystem::WithoutLinks << false;
+        QTest::newRow("rclone without links") << FileSystem::WithoutLinksEio << false;
+        QTest::newRow("exFAT without links, name taken") << FileSystem::WithoutLinks << true;
+    }
+    void ownNameNeedsNoTurn()
+    {
+        QFETCH(FileSystem, fileSystem);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709_p%1.mdb").arg(QCoreApplication::applicationPid()));
+        QVERIFY(writeFile(from, "ours"));
+        if (taken)
+            QVERIFY(writeFile(to, "theirs"));
+        const LockHolder other(dir.path());
+        QVERIFY(other.holds());
+
+        QString error;
+        TemporaryFiles::Placing placing;
+        {
+            const HeldPlacing hold(to, nullptr, fileSystem);
+            placing = TemporaryFiles::place(from, to, &error, TemporaryFiles::Names::OwnProcess);
+        }
+
+        QVERIFY2(placing == (taken ? TemporaryFiles::Placing::NameTaken : TemporaryFiles::Placing::Placed), qPrintable(error));
+        QCOMPARE(readFile(to), QByteArray(taken ? "theirs" : "ours"));
+        QCOMPARE(QFileInfo::exists(from), taken);
+    }
+
+    // With no runtime folder of the user's own, another local user has put something under the
+    // stand-in lock's name in the shared temporary folder first. The placing does not use it: its
+    // stand-in lives in a folder of the user's own. Before, a file of mode 600 there refused every
+    // such placing, one held by `flock -x` made each fail after the wait, and a folder refused
+    // them too.
+    void standInLockIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("put");
+        QTest::addColumn<bool>("anothersRuntime");  // the runtime folder named is another user's
+        QTest::newRow("a file of mode 600") << "file" << false;
+        QTest::newRow("a file held with flock -x") << "held" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a file of mode 600, runtime folder another user's") << "file" << true;
+    }
+    void standInLockIsTheUsersOwn()
+    {
+        QFETCH(QString, put);
+        QFETCH(bool, anothersRuntime);
+        QTemporaryDir anothers;
+        if (anothersRuntime) {
+            QVERIFY(QFile::setPermissions(anothers.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            if (!giveToAnotherUser(anothers.path()))
+                QSKIP("only root can give a folder to another user");
+        }
+        const RuntimeFolder noRuntime(anothersRuntime ? anothers.path() : QString());
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        QVERIFY(writeFile(from, "ours"));
+        const QString theirs = QDir(QDir::tempPath()).filePath(standInLockName(dir.path()));
+        const auto removeTheirs = qScopeGuard([&] { removeEntry(theirs); });
+        if (put == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(theirs));
+        else
+            QVERIFY(writeFile(theirs, ""));
+        QVERIFY(QFile::setPermissions(theirs, put == QLatin1String("held") ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                                          : QFile::ReadOwner | QFile::WriteOwner));
+        if (!giveToAnotherUser(theirs))
+            QSKIP("only root can give a file to another user");
+        std::unique_ptr<LockHolder> holder;
+        if (put == QLatin1String("held")) {
+            holder = std::make_unique<LockHolder>(theirs);
+            QVERIFY(holder->holds());
+        }
+
+        QString error;
+        const TemporaryFiles::Placing placing = placeThroughTheStandIn(dir.path(), from, to, &error);
+
+        QVERIFY2(placing == TemporaryFiles::Placing::Placed, qPrintable(error));
+        QCOMPARE(readFile(to), QByteArray("ours"));
+        QCOMPARE(QFileInfo(theirs).isDir(), put == QLatin1String("folder"));
+        QCOMPARE(QFileInfo(theirs).ownerId(), 65534u);
+        struct stat own {};
+        QCOMPARE(::lstat(QFile::encodeName(ownLockFolder()).constData(), &own), 0);
+        QVERIFY(S_ISDIR(own.st_mode));
+        QCOMPARE(own.st_uid, ::geteuid());
+        QCOMPARE(own.st_mode & 07777, mode_t(0700));
+        QVERIFY(QFileInfo::exists(QDir(ownLockFolder()).filePath(standInLockName(dir.path()))));
+        QCOMPARE(entriesOf(anothers.path()), QStringList());
+    }
+
+    // A placing that cannot have the folder's turn says what it could not have, and why: the
+    // stand-in's lock file held by another, or a folder for the stand-ins that another user could
+    // have made or may enter (with no runtime folder). Its file stays as it was, the name free.
+    void placingWithoutItsTurnNamesWhatIsHeld_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the stand-in held") << "held" << "başka bir program kilitli tutuyor";
+        QTest::newRow("another user's folder") << "another user's" << "başka bir kullanıcının";
+        QTest::newRow("a folder others may enter") << "open" << "başka kullanıcılar da erişebilir";
+        QTest::newRow("a link to a folder") << "link" << "bir klasör değil";
+        QTest::newRow("a file") << "file" << "bir klasör değil";
+    }
+    void placingWithoutItsTurnNamesWhatIsHeld()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb.0123456789abcdef.yeni"));
+        const QString to = dir.filePath(QStringLiteral("Malvoran_Yedek_20250305_140709.mdb"));
+        QVERIFY(writeFile(from, "ours"));
+        std::unique_ptr<RuntimeFolder> runtime;
+        std::unique_ptr<LockHolder> holder;
+        QTemporaryDir elsewhere;
+        QTemporaryDir runtimeDir;  // the user's own, mode 0700
+        QString named;
+        const QString own = ownLockFolder();
+        const auto removeOwn = qScopeGuard([&] { removeEntry(own); });
+        if (what == QLatin1String("held")) {
+            runtime = std::make_unique<RuntimeFolder>(runtimeDir.path());
+            named = QDir(runtimeDir.path()).filePath(standInLockName(dir.path()));
+            holder = std::make_unique<LockHolder>(named);
+            QVERIFY(holder->holds());
+        } else {
+            runtime = std::make_unique<RuntimeFolder>(QString());
+            named = own;
+            removeEntry(own);
+            if (what == QLatin1String("file"))
+                QVERIFY(writeFile(own, ""));
+            else if (what == QLatin1String("link"))
+                QVERIFY(QFile::link(elsewhere.path(), own));
+            else
+                QVERIFY(QDir().mkdir(own));
+            if (what == QLatin1String("open"))
+                QVERIFY(QFile::setPermissions(own, QFileDevice::Permissions(0x7777)));
+            if (what == QLatin1String("another user's") && !giveToAnotherUser(own))
+                QSKIP("only root can give a folder to another user");
+        }
+
+        QString error;
+        const TemporaryFiles::Placing placing = placeThroughTheStandIn(dir.path(), from, to, &error);
+
+        QVERIFY(placing == TemporaryFiles::Placing::TurnNotHad);
+        QVERIFY2(error.contains(named) && error.contains(reason), qPrintable(error));
+        QCOMPARE(readFile(from), QByteArray("ours"));
+        QVERIFY(!QFileInfo::exists(to));
+        QCOMPARE(entriesOf(elsewhere.path()), QStringList());
     }
 };
 

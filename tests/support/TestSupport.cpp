@@ -257,6 +257,37 @@ bool makeNotAFile(const QString &path, NotAFile what)
     return false;
 }
 
+RuntimeFolder::RuntimeFolder(const QString &folder) : m_before(qgetenv("XDG_RUNTIME_DIR")), m_set(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+{
+    if (folder.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
+
+RuntimeFolder::~RuntimeFolder()
+{
+    if (m_set)
+        qputenv("XDG_RUNTIME_DIR", m_before);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
+bool lastWrittenAgo(const QString &path, int seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
+QString standInLockName(const QString &folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("malvoran-klasor-%1-%2.lock").arg(quint64(st.st_dev), 0, 16).arg(quint64(st.st_ino), 0, 16);
+}
+
 bool canWriteInto(const QString &folder)
 {
     QFile probe(QDir(folder).filePath(QStringLiteral("probe")));

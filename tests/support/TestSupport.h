@@ -116,8 +116,27 @@ QByteArray otherVersion(const QString &path);
 // Small file helpers for the file-format tests.
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
+// Sets the file's modification time `seconds` back from now, as if nothing had written it since.
+bool lastWrittenAgo(const QString &path, int seconds);
 // Whether this process can still create files in a folder it made read-only (root can).
 bool canWriteInto(const QString &folder);
+// While it lives the process's runtime folder (XDG_RUNTIME_DIR) is `folder`, or there is none
+// where it is empty (as under cron; su keeps the first user's).
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const QString &folder);
+    ~RuntimeFolder();
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    QByteArray m_before;
+    bool m_set = false;
+};
+
+// The name of the lock file that stands in for `folder` where placings into it cannot lock the
+// folder itself (its device and inode in it).
+QString standInLockName(const QString &folder);
 
 // What a test puts under a file's name where a file is looked for: a folder, a FIFO (a read of
 // it waits for a writer), a link to /dev/zero (a read of it never ends), a socket, or a sparse

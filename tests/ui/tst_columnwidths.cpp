@@ -1,5 +1,6 @@
 // Column-width files: their exact bytes, what each kind of line does to a grid when read
 // back, and that faults in the folder or the file never stop the window.
+#include "FileFaults.h"
 #include "TestSupport.h"
 #include "ui/ColumnWidths.h"
 
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -102,6 +104,60 @@ private slots:
 
         ColumnWidths::SaveColumnWidths(&grid.view, dir.path(), FileName);
 
+        QCOMPARE(readFile(dir.filePath(FileName)).count("\r\n"), 3);
+    }
+
+    // A full disk at the save (the sync or the close of the new file fails; a cloud mount tells a
+    // failed upload at the close): the old widths stay as they were, or no file is made where
+    // there was none, and nothing is left beside them. Before, the file was emptied and written
+    // in place, neither its sync nor its close checked.
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("before");  // whether a width file was there
+        QTest::addColumn<int>("syncError");
+        QTest::addColumn<int>("closeError");
+        QTest::newRow("old file, disk full at the sync") << true << ENOSPC << 0;
+        QTest::newRow("old file, disk full at the close") << true << 0 << ENOSPC;
+        QTest::newRow("no file, disk full at the sync") << false << ENOSPC << 0;
+        QTest::newRow("no file, upload fails at the close") << false << 0 << EIO;
+    }
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(bool, before);
+        QFETCH(int, syncError);
+        QFETCH(int, closeError);
+        QTemporaryDir dir;
+        const QByteArray old = fileOf(numbers(3));
+        if (before)
+            QVERIFY(writeFile(dir.filePath(FileName), old));
+        Grid grid(3);
+
+        {
+            FileFaults::Faults faults;
+            faults.nameEnd = QStringLiteral(".yeni");
+            faults.syncError = syncError;
+            faults.closeError = closeError;
+            const FileFaults full(faults);
+            ColumnWidths::SaveColumnWidths(&grid.view, dir.path(), FileName);
+            QVERIFY(full.injected() > 0);
+        }
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before ? QStringList{FileName} : QStringList());
+        if (before)
+            QCOMPARE(readFile(dir.filePath(FileName)), old);
+    }
+
+    // A save killed part-way leaves its new file under a temporary name: the next save removes it.
+    void leftoverOfAKilledSaveRemoved()
+    {
+        QTemporaryDir dir;
+        const QString left = dir.filePath(FileName + QStringLiteral(".0123456789abcdef.yeni"));
+        QVERIFY(writeFile(left, " 14"));
+        Grid grid(3);
+
+        ColumnWidths::SaveColumnWidths(&grid.view, dir.path(), FileName);
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{FileName});
         QCOMPARE(readFile(dir.filePath(FileName)).count("\r\n"), 3);
     }
 
