@@ -345,20 +345,26 @@ QString changedElsewhereText(const QString &path)
 
 Connection::NameCheck Connection::takeRegisterUnderName(QString *why)
 {
+    bool same = false;
+    return takeUnderName(&same, why);
+}
+
+Connection::NameCheck Connection::takeUnderName(bool *same, QString *why)
+{
+    *same = false;
     if (!m_db || stillNamed())
         return NameCheck::Same;
-    bool same = false;
     QString found;
-    std::unique_ptr<Connection> next = openSuccessor(&same, &found);
+    std::unique_ptr<Connection> next = openSuccessor(same, &found);
     if (!next) {
         if (why)
             *why = found;
         return NameCheck::Kept;
     }
-    if (same)
+    if (*same)
         sqlite3_exec(next->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     adopt(*next);
-    if (!same) {
+    if (!*same) {
         if (why)
             *why = changedElsewhereText(m_path);
         if (const auto &observer = registerTakenObserver())
@@ -403,7 +409,7 @@ int Connection::redoUnderName(const std::vector<std::pair<QString, DbParams>> &s
             if (ran.moved)
                 throw DbError(again);
             if (ran.committed && !stillNamed())
-                throw DbError(again);
+                return movedAfterCommit(changed);
         }
     } catch (const DbError &) {
         if (m_db && !sqlite3_get_autocommit(m_db))
@@ -414,30 +420,28 @@ int Connection::redoUnderName(const std::vector<std::pair<QString, DbParams>> &s
     return changed;
 }
 
+int Connection::movedAfterCommit(int changed)
+{
+    // Moved between the commit's check and its end: the change went into the open file. A copy of
+    // that file put under the name holds it too; anything else may not.
+    bool same = false;
+    QString found;
+    const NameCheck check = takeUnderName(&same, &found);
+    if (check == NameCheck::Taken && same)
+        return changed;
+    if (check == NameCheck::Taken)
+        found = QStringLiteral("Liste, veritabanının şu anki hâlini gösteriyor.");
+    throw DbError(QStringLiteral("Veritabanı dosyası değişiklik kaydedilirken başka bir programca değiştirildi ya da "
+                                 "taşındı; değişiklik şu yoldaki veritabanında olmayabilir: %1. %2")
+                      .arg(m_path, found));
+}
+
 int Connection::Execute(const QString &jetSql, const DbParams &params)
 {
     const Ran ran = run(jetSql, params);
     if (!ran.moved) {
-        if (ran.committed && !stillNamed()) {
-            // Moved between the commit's check and its end: the change went into the open file.
-            // A copy of that file put under the name holds it too; anything else may not.
-            QString found;
-            bool same = false;
-            std::unique_ptr<Connection> next = openSuccessor(&same, &found);
-            if (next) {
-                if (same)
-                    sqlite3_exec(next->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                adopt(*next);
-                if (same)
-                    return ran.changed;
-                if (const auto &observer = registerTakenObserver())
-                    observer();
-                found = QStringLiteral("Liste, veritabanının şu anki hâlini gösteriyor.");
-            }
-            throw DbError(QStringLiteral("Veritabanı dosyası değişiklik kaydedilirken başka bir programca değiştirildi "
-                                         "ya da taşındı; değişiklik şu yoldaki veritabanında olmayabilir: %1. %2")
-                              .arg(m_path, found));
-        }
+        if (ran.committed && !stillNamed())
+            return movedAfterCommit(ran.changed);
         return ran.changed;
     }
     // Nothing of the transaction is in any file: the name names another file than the open one.

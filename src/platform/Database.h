@@ -124,6 +124,11 @@ private:
     // with why in `why`. `same` says whether it holds byte for byte what the open file holds
     // (then it is held for writing, in an open transaction).
     std::unique_ptr<Connection> openSuccessor(bool *same, QString *why);
+    // The name no longer names the file a commit just went into: the change may not be under it.
+    // Returns `changed` where a copy of the file is there (taken then), else throws DbError.
+    int movedAfterCommit(int changed);
+    // takeRegisterUnderName, saying in `same` whether what was taken is byte for byte the open file.
+    NameCheck takeUnderName(bool *same, QString *why);
     // Takes `successor` as this connection's file, closing the open one.
     void adopt(Connection &successor);
     static int commitHook(void *self);
