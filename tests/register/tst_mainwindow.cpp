@@ -189,6 +189,38 @@ private slots:
         QCOMPARE(w.gridModel()->rowCount(), 0);
     }
 
+    // Another version of the register put under its name (a sync tool's): a change the program
+    // made against the old one is refused, and the list then shows the register as it is.
+    void listShowsTheRegisterTakenUnderItsName()
+    {
+        TestDatabase fx;
+        for (const char *number : {"BİR", "İKİ"}) {
+            TestDatabase::Cheque c;
+            c.number = QString::fromUtf8(number);
+            fx.addCheque(c);
+        }
+        FakeMessages boxes;
+        AnaFormfrm w;
+        QVERIFY(loadMainWindow(w, QStringLiteral("admin"), QStringLiteral("admin1")));
+        // The cheque numbers the grid shows, wherever their column stands.
+        const auto numbers = [&w] {
+            const QStringList known{"BİR", "İKİ", "ÖTEKİ", "YENİ"};
+            QStringList shown;
+            for (int r = 0; r < w.gridModel()->rowCount(); ++r)
+                for (int c = 0; c < w.gridModel()->columnCount(); ++c)
+                    if (known.contains(w.gridModel()->text(r, c)))
+                        shown << w.gridModel()->text(r, c);
+            shown.sort();
+            return shown;
+        };
+        QCOMPARE(numbers(), (QStringList{"BİR", "İKİ"}));
+        QVERIFY(putUnderName(Module1::DatabasePath(), otherVersion(Module1::DatabasePath())));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, Module1::Db().Execute(QStringLiteral("UPDATE Cekler SET CekNo = 'YENİ' WHERE ID = 1")));
+        QTRY_COMPARE(numbers(), (QStringList{"BİR", "ÖTEKİ"}));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     // Tab in the list goes on to the next control of the window (the start date below it), and
     // Shift+Tab there comes back to the list.
     void tabLeavesTheList()
