@@ -147,11 +147,13 @@ QString folderRefusal(const QString &folder, const FolderProbe &probe)
                               "güvenle tutulamaz: %1: %2. Program klasörü yerel bir diskte ya da kilit destekleyen bir "
                               "paylaşımda olmalı; yedekler böyle bir paylaşıma yine de alınabilir.")
             .arg(folder, SystemReason::text(probe.lock));
+    // The system's own reason for the failed write (a broken-off upload, a full remote) would
+    // not be true here: the file system refused a write back as such.
     if (probe.inPlace)
         return QStringLiteral("Program klasörünün dosya sistemi bir dosyayı yerinde değiştiremiyor (yazma önbelleği "
-                              "olmayan bir bulut bağlantısı gibi): %1: %2. Veritabanı, dosyaları yerinde "
+                              "olmayan bir bulut bağlantısı gibi): %1. Veritabanı, dosyaları yerinde "
                               "değiştirilebilen bir klasörde olmalı.")
-            .arg(folder, SystemReason::text(probe.inPlace));
+            .arg(folder);
     return {};
 }
 

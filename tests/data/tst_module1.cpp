@@ -540,7 +540,11 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("VERİTABANI BAĞLANTISI KURULAMADI: ")), qPrintable(text));
         QVERIFY2(text.contains(said), qPrintable(text));
         QVERIFY2(text.contains(dir.path()), qPrintable(text));
-        QVERIFY2(text.contains(SystemReason::text(lockError ? lockError : sequentialError)), qPrintable(text));
+        // The lock's own reason; a write back refused is told as such, never as a full remote.
+        if (lockError)
+            QVERIFY2(text.contains(SystemReason::text(lockError)), qPrintable(text));
+        else
+            QVERIFY2(!text.contains(SystemReason::text(sequentialError)), qPrintable(text));
         QCOMPARE(entryAt(Module1::DatabasePath()), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  registerThere ? QStringList{QStringLiteral("Malvoran.mdb")} : QStringList());
