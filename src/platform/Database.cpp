@@ -214,7 +214,7 @@ int Connection::commitHook(void *self)
     auto *conn = static_cast<Connection *>(self);
     if (auto before = std::exchange(g_commitSeamBefore, {}))
         before();
-    if (!conn->stillNamed()) {
+    if (!conn->stillNamed() || MainFileChangedUnderLock(conn->m_db)) {
         conn->m_commitMoved = true;
         return 1;
     }
@@ -255,7 +255,7 @@ Connection::Ran Connection::run(const QString &jetSql, const DbParams &params)
     return ran;
 }
 
-std::unique_ptr<Connection> Connection::openSuccessor(bool *same, QString *why)
+std::unique_ptr<Connection> Connection::openSuccessor(bool *same, QString *why, bool asTaken)
 {
     *same = false;
     const QString advice = m_damageAdvice ? QStringLiteral(" ") + m_damageAdvice() : QString();
@@ -303,7 +303,10 @@ std::unique_ptr<Connection> Connection::openSuccessor(bool *same, QString *why)
                    .arg(reason);
         return nullptr;
     }
-    *same = FileIdentity::sameBytes(MainFileDescriptor(m_db), MainFileDescriptor(next->m_db));
+    // On a file system whose open files follow their name (an rclone mount) both read the file
+    // under the name: what the open one held when the change began is compared too.
+    *same = FileIdentity::sameBytes(MainFileDescriptor(m_db), MainFileDescriptor(next->m_db))
+        && (!asTaken || MainFileAsTaken(m_db, next->m_db));
     if (*same)
         return next;
     sqlite3_exec(next->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -355,7 +358,7 @@ Connection::NameCheck Connection::takeUnderName(bool *same, QString *why)
     if (!m_db || stillNamed())
         return NameCheck::Same;
     QString found;
-    std::unique_ptr<Connection> next = openSuccessor(same, &found);
+    std::unique_ptr<Connection> next = openSuccessor(same, &found, false);
     if (!next) {
         if (why)
             *why = found;
@@ -377,7 +380,7 @@ int Connection::redoUnderName(const std::vector<std::pair<QString, DbParams>> &s
 {
     bool same = false;
     QString why;
-    std::unique_ptr<Connection> next = openSuccessor(&same, &why);
+    std::unique_ptr<Connection> next = openSuccessor(&same, &why, true);
     if (!next)
         throw DbError(QStringLiteral("Değişiklik kaydedilmedi. ") + why);
     adopt(*next);

@@ -122,8 +122,9 @@ private:
     int redoUnderName(const std::vector<std::pair<QString, DbParams>> &statements);
     // The file under the name, opened and checked as the register: its connection, or none
     // with why in `why`. `same` says whether it holds byte for byte what the open file holds
-    // (then it is held for writing, in an open transaction).
-    std::unique_ptr<Connection> openSuccessor(bool *same, QString *why);
+    // (then it is held for writing, in an open transaction), and with `asTaken` also what the
+    // open file held when its last transaction began.
+    std::unique_ptr<Connection> openSuccessor(bool *same, QString *why, bool asTaken);
     // The name no longer names the file a commit just went into: the change may not be under it.
     // Returns `changed` where a copy of the file is there (taken then), else throws DbError.
     int movedAfterCommit(int changed);

@@ -5,6 +5,9 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstring>
 
 namespace {
 
@@ -20,10 +23,41 @@ void noteFileFailure(const char *path, int error)
         t_fileFailure = {true, error, QByteArray(path ? path : "")};
 }
 
+// What a register's file held when its reader took it: its size and its first bytes, which every
+// commit rewrites (the change counter; an encrypted first page is written anew, with a fresh IV).
+struct FileStamp {
+    bool valid = false;
+    long long size = 0;
+    unsigned char head[100] = {};
+    bool operator==(const FileStamp &other) const
+    {
+        return valid && other.valid && size == other.size && std::memcmp(head, other.head, sizeof head) == 0;
+    }
+};
+
+FileStamp stampOf(int fd)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return stamp;
+    stamp.size = st.st_size;
+    const ssize_t n = ::pread(fd, stamp.head, sizeof stamp.head, 0);
+    stamp.valid = n >= 0;
+    return stamp;
+}
+
 struct NotingFile {
     sqlite3_file base;
     const char *path;  // the engine keeps the name until the file is closed
     int fd;            // the descriptor its opening got, -1 when it took one it had already
+    bool mainDb;
+    int lockLevel;     // the engine's lock on it, as this layer saw it taken and given up
+    // The file as it was when its reader last took it (a shared lock from none): no writer that
+    // keeps to the locks can change it until the lock is given up.
+    FileStamp taken;
+    // Whether the engine has written or cut the file since.
+    bool written;
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
@@ -63,9 +97,11 @@ const sqlite3_io_methods notingMethods = {
                          SQLITE_IOERR_SHORT_READ);
     },
     [](sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset) {
+        noting(file)->written = true;
         return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xWrite(r, buffer, amount, offset); });
     },
     [](sqlite3_file *file, sqlite3_int64 size) {
+        noting(file)->written = true;
         return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xTruncate(r, size); });
     },
     [](sqlite3_file *file, int flags) {
@@ -76,10 +112,22 @@ const sqlite3_io_methods notingMethods = {
     },
     // Another connection's hold (busy) is no failure of the file.
     [](sqlite3_file *file, int lock) {
-        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xLock(r, lock); }, SQLITE_BUSY, true);
+        NotingFile *f = noting(file);
+        const int rc = notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xLock(r, lock); }, SQLITE_BUSY, true);
+        if (rc == SQLITE_OK) {
+            if (f->mainDb && f->lockLevel == SQLITE_LOCK_NONE && lock == SQLITE_LOCK_SHARED) {
+                f->taken = stampOf(f->fd);
+                f->written = false;
+            }
+            f->lockLevel = lock;
+        }
+        return rc;
     },
     [](sqlite3_file *file, int lock) {
-        return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xUnlock(r, lock); }, SQLITE_OK, true);
+        const int rc = notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xUnlock(r, lock); }, SQLITE_OK, true);
+        if (rc == SQLITE_OK)
+            noting(file)->lockLevel = lock;
+        return rc;
     },
     [](sqlite3_file *file, int *out) {
         return notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xCheckReservedLock(r, out); }, SQLITE_OK, true);
@@ -163,6 +211,10 @@ int notingOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags
         return rc;
     }
     f->fd = t_openedFd;
+    f->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    f->lockLevel = SQLITE_LOCK_NONE;
+    f->taken = {};
+    f->written = false;
     f->base.pMethods = &notingMethods;
     return SQLITE_OK;
 }
@@ -269,4 +321,22 @@ int LockMainFileShared(sqlite3 *db, bool lock)
     ClearFileFailure();
     sqlite3_file *file = &f->base;
     return lock ? file->pMethods->xLock(file, SQLITE_LOCK_SHARED) : file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+}
+
+bool MainFileChangedUnderLock(sqlite3 *db)
+{
+    const NotingFile *f = mainFile(db);
+    // Pages the engine wrote itself before the commit (its cache spilled) change the file too.
+    if (!f || !f->taken.valid || f->written || f->lockLevel < SQLITE_LOCK_SHARED)
+        return false;
+    return !(stampOf(f->fd) == f->taken);
+}
+
+bool MainFileAsTaken(sqlite3 *db, sqlite3 *other)
+{
+    const NotingFile *f = mainFile(db);
+    const NotingFile *o = mainFile(other);
+    if (!f || !o || !f->taken.valid)
+        return true;  // nothing was noted to compare with
+    return stampOf(o->fd) == f->taken;
 }

@@ -1369,24 +1369,35 @@ private slots:
         QTest::addColumn<bool>("afterCheck");
         QTest::addColumn<bool>("identical");
         QTest::addColumn<bool>("inTransaction");
-        QTest::newRow("copy, lone write") << false << true << false;
-        QTest::newRow("copy, transaction") << false << true << true;
-        QTest::newRow("other version, lone write") << false << false << false;
-        QTest::newRow("other version, transaction") << false << false << true;
-        QTest::newRow("other version after the check") << true << false << false;
+        QTest::addColumn<bool>("inPlace");  // written over the open file by another program, as an
+                                            // rclone mount gives an open file what is renamed over it
+        QTest::newRow("copy, lone write") << false << true << false << false;
+        QTest::newRow("copy, transaction") << false << true << true << false;
+        QTest::newRow("other version, lone write") << false << false << false << false;
+        QTest::newRow("other version, transaction") << false << false << true << false;
+        QTest::newRow("other version after the check") << true << false << false << false;
+        QTest::newRow("other version written over it, lone write") << false << false << false << true;
+        QTest::newRow("other version written over it, transaction") << false << false << true << true;
     }
     void replacementAtTheCommitIsSeen()
     {
         QFETCH(bool, afterCheck);
         QFETCH(bool, identical);
         QFETCH(bool, inTransaction);
+        QFETCH(bool, inPlace);
         TestDatabase fx;
         const QString path = twoChequeRegister(fx);
         const QByteArray other = identical ? QByteArray() : otherVersion(path);
+        const QString otherFile = fx.folder() + QStringLiteral("/oteki.mdb");
+        QVERIFY(writeFile(otherFile, other));
         QByteArray under;
         const auto replace = [&] {
             under = identical ? readFile(path) : other;
-            QVERIFY(putUnderName(path, under));
+            // Another process, whose closing of the file drops no lock of this one.
+            if (inPlace)
+                QCOMPARE(QProcess::execute(QStringLiteral("cp"), {otherFile, path}), 0);
+            else
+                QVERIFY(putUnderName(path, under));
         };
         Connection::setCommitSeam(afterCheck ? std::function<void()>() : replace,
                                   afterCheck ? replace : std::function<void()>());
