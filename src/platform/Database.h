@@ -37,8 +37,11 @@ public:
     // Runs a statement that returns no rows; returns the number of rows it changed.
     // The register is the file this connection opened, and a change goes only into the file that
     // its name names at that moment: before every commit (a lone write's too) and again after it,
-    // the name is checked to still name the open file. Where it does not (a sync tool put another
-    // file there, the file was moved away or deleted), the change is made on the file under the
+    // the name is checked to still name the open file, and the file to hold what it held when the
+    // change took its lock (another program may write it without the engine's locks, or, on an
+    // rclone mount, rename another file over it, which the open file then follows). Where it does
+    // not (a sync tool put another file there, the file was moved away or deleted), the change is
+    // made on the file under the
     // name only when that file holds byte for byte what this one holds, and then once; else it is
     // not made, DbError says why, and a register under the name is taken as this connection's
     // (the observer set by setRegisterTakenObserver is told). What is under the name is never
