@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QScopeGuard>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -151,54 +150,74 @@ TemporaryFiles::Placing placeUnderFreeName(const QString &from, const QString &f
     return TemporaryFiles::Placing::Failed;
 }
 
-// Copies the open source into `folder` through a temporary file there, held while it is made,
-// that takes the backup's name for `when` only once the file system has taken every byte of it:
-// its sync and its close both succeeded (a cloud mount reports a failed upload only at the
-// close). Where the folder's turn for a name cannot be had in time (another placing holds it),
-// the copy takes a name of this process's own: the backup is not dropped for a wait. The
-// error's description, or "": on any failure the temporary goes and no file stands under a
-// backup's name.
-QString copyWhole(int in, const QString &source, const QString &folder, const QDateTime &when)
-{
-    const QString target = folder + Yedekleme::BackupFileName(when);
-    const auto failed = [&](const QString &reason) {
-        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(target, reason);
-    };
-    TemporaryFiles::Making making(target);
-    if (!making.isOpen())
-        return failed(making.errorString());
-    QFile out;
-    bool placed = false;
-    const auto removeUnplaced = qScopeGuard([&] {
-        out.close();
-        if (!placed)
-            making.discard();
-    });
-    if (!out.open(making.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return failed(SystemReason::of(out));
-    struct stat held {};
-    if (::fstat(in, &held) == 0)
-        ::fchmod(making.handle(), held.st_mode & 07777);
-    const QString error = copyData(in, out, source, target);
-    if (!error.isEmpty())
-        return error;
-    QString reason;
-    if (!out.flush())
-        return failed(SystemReason::of(out));
-    if (!making.finish(&reason))
-        return failed(reason);
-    QString name;
-    TemporaryFiles::Placing placing = placeUnderFreeName(making.path(), folder, when, 0, &name, &reason);
-    QString turn;
-    if (placing == TemporaryFiles::Placing::TurnNotHad) {
-        turn = QStringLiteral("Yedek klasörünün sırası alınamadı: %1; ").arg(reason);
-        placing = placeUnderFreeName(making.path(), folder, when, QCoreApplication::applicationPid(), &name, &reason);
+// The copy of the open register `in` being made in `folder` under a temporary name, held while
+// it is made, that takes the backup's name for `when` only once the file system has taken every
+// byte of it: its sync and its close both succeeded (a cloud mount reports a failed upload only
+// at the close). On any failure the temporary goes and no file stands under a backup's name.
+class BackupCopy {
+public:
+    BackupCopy(const QString &folder, const QDateTime &when)
+        : m_folder(folder), m_when(when), m_target(folder + Yedekleme::BackupFileName(when)), m_making(m_target)
+    {
     }
-    placed = placing == TemporaryFiles::Placing::Placed;
-    if (placed)
-        return {};
-    return turn + QStringLiteral("Yedek dosyası yerine konamadı: %1: %2").arg(name, reason);
-}
+    ~BackupCopy()
+    {
+        if (!m_placed)
+            m_making.discard();
+    }
+
+    // Copies the whole of `in` and makes sure the file system holds it; the error's
+    // description, or "".
+    QString copy(int in, const QString &source)
+    {
+        if (!m_making.isOpen())
+            return failed(m_making.errorString());
+        QFile out;
+        if (!out.open(m_making.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return failed(SystemReason::of(out));
+        struct stat held {};
+        if (::fstat(in, &held) == 0)
+            ::fchmod(m_making.handle(), held.st_mode & 07777);
+        const QString error = copyData(in, out, source, m_target);
+        if (!error.isEmpty())
+            return error;
+        if (!out.flush())
+            return failed(SystemReason::of(out));
+        QString reason;
+        return m_making.finish(&reason) ? QString() : failed(reason);
+    }
+
+    // Gives the finished copy its name. Where the folder's turn for a name cannot be had in time
+    // (another placing holds it), the copy takes a name of this process's own: the backup is not
+    // dropped for a wait. The error's description, or "".
+    QString place()
+    {
+        QString name, reason;
+        TemporaryFiles::Placing placing = placeUnderFreeName(m_making.path(), m_folder, m_when, 0, &name, &reason);
+        QString turn;
+        if (placing == TemporaryFiles::Placing::TurnNotHad) {
+            turn = QStringLiteral("Yedek klasörünün sırası alınamadı: %1; ").arg(reason);
+            placing = placeUnderFreeName(m_making.path(), m_folder, m_when, QCoreApplication::applicationPid(), &name,
+                                         &reason);
+        }
+        m_placed = placing == TemporaryFiles::Placing::Placed;
+        if (m_placed)
+            return {};
+        return turn + QStringLiteral("Yedek dosyası yerine konamadı: %1: %2").arg(name, reason);
+    }
+
+private:
+    QString failed(const QString &reason) const
+    {
+        return QStringLiteral("Yedek dosyası yazılamadı: %1: %2").arg(m_target, reason);
+    }
+
+    QString m_folder;
+    QDateTime m_when;
+    QString m_target;
+    TemporaryFiles::Making m_making;
+    bool m_placed = false;
+};
 
 // The program's own statements end with the backup: its connection is closed and cleared on
 // every path out of it.
@@ -246,12 +265,16 @@ QString backup(const QString &programFolder)
             reader = own.get();
         }
         reader->takeRegisterUnderName();
-        return reader->withFileHeld([&](int fd) {
+        // Only the copy is made under the register's lock: the wait for the backup folder's turn
+        // holds no writer of the register up.
+        BackupCopy copy(folder, Clock::now());
+        const QString error = reader->withFileHeld([&](int fd) {
             struct stat held {};
             if (::fstat(fd, &held) == 0 && held.st_size == 0)
                 return QStringLiteral("Veritabanı dosyası boş, yedeklenmedi: %1").arg(source);
-            return copyWhole(fd, source, folder, Clock::now());
+            return copy.copy(fd, source);
         });
+        return error.isEmpty() ? copy.place() : error;
     } catch (const DbError &e) {
         return QStringLiteral("Veritabanı dosyası okunamadı: %1: %2").arg(source, e.description());
     }

@@ -294,9 +294,7 @@ std::unique_ptr<Connection> Connection::openSuccessor(bool *same, QString *why, 
     // Held for writing while the two are compared, so that a change made on it is made on the
     // very bytes compared.
     ClearFileFailure();
-    int rc = sqlite3_exec(next->m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(next->m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(next->m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = DescribeEngineFailure(next->m_db, rc, m_path);
         *why = QStringLiteral("Veritabanı dosyası program açıkken değiştirildi ve yenisine şimdi yazılamıyor: %1")

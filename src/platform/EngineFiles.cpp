@@ -53,8 +53,9 @@ struct NotingFile {
     int fd;            // the descriptor its opening got, -1 when it took one it had already
     bool mainDb;
     int lockLevel;     // the engine's lock on it, as this layer saw it taken and given up
-    // The file as it was when its reader last took it (a shared lock from none): no writer that
-    // keeps to the locks can change it until the lock is given up.
+    // The file as it was when a change last took its write lock (reserved, from shared): no
+    // writer that keeps to the locks can have changed it since the shared lock was taken, nor
+    // can one until the lock is given up. Only changes pay for it, never reads.
     FileStamp taken;
     // Whether the engine has written or cut the file since.
     bool written;
@@ -115,7 +116,7 @@ const sqlite3_io_methods notingMethods = {
         NotingFile *f = noting(file);
         const int rc = notedCall(file, [&](sqlite3_file *r) { return r->pMethods->xLock(r, lock); }, SQLITE_BUSY, true);
         if (rc == SQLITE_OK) {
-            if (f->mainDb && f->lockLevel == SQLITE_LOCK_NONE && lock == SQLITE_LOCK_SHARED) {
+            if (f->mainDb && f->lockLevel == SQLITE_LOCK_SHARED && lock == SQLITE_LOCK_RESERVED) {
                 f->taken = stampOf(f->fd);
                 f->written = false;
             }
@@ -327,7 +328,7 @@ bool MainFileChangedUnderLock(sqlite3 *db)
 {
     const NotingFile *f = mainFile(db);
     // Pages the engine wrote itself before the commit (its cache spilled) change the file too.
-    if (!f || !f->taken.valid || f->written || f->lockLevel < SQLITE_LOCK_SHARED)
+    if (!f || !f->taken.valid || f->written || f->lockLevel < SQLITE_LOCK_RESERVED)
         return false;
     return !(stampOf(f->fd) == f->taken);
 }

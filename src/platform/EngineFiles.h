@@ -32,11 +32,11 @@ bool MainFileStillNamed(sqlite3 *db);
 // file layer, as a read transaction would: for a file whose first page does not read. The
 // engine's result code.
 int LockMainFileShared(sqlite3 *db, bool lock);
-// Whether the main file no longer holds what it held when the connection's reader took it, while
+// Whether the main file no longer holds what it held when the connection's change took its lock, while
 // the connection still holds its lock: another program wrote it without the engine's locks, or
 // put another file in its place on a file system whose open files follow their name (an rclone
 // mount). False where nothing was noted, or the engine has begun to write the file itself.
 bool MainFileChangedUnderLock(sqlite3 *db);
-// Whether the main file of `other` holds, now, what the main file of `db` held when its reader
-// last took it (true where nothing was noted).
+// Whether the main file of `other` holds, now, what the main file of `db` held when its last
+// change took its lock (true where nothing was noted).
 bool MainFileAsTaken(sqlite3 *db, sqlite3 *other);
